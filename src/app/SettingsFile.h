@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class UComon;
+
+// The settings file Velmoran.xml beside the program.
+struct SettingsValues {
+    QString projectname;
+    QString ipaddress = QStringLiteral("192.168.2.205");
+    QString language = QStringLiteral("English");
+    bool enable_internet = false;
+    bool enable_update = false;
+    bool enable_jump_field_tables = false;
+    bool Double_Click_Auto_Size = false;
+
+    bool operator==(const SettingsValues &) const = default;
+};
+
+namespace SettingsFile {
+
+// Reads the values; a missing element gives its default, and bytes that are not
+// well-formed XML give all defaults, as if the file were missing.
+SettingsValues parse(const QByteArray &bytes);
+// The file's bytes: UTF-8, no declaration, no layout whitespace.
+QByteArray serialize(const SettingsValues &values);
+
+SettingsValues fromState(const UComon &state);
+void toState(const SettingsValues &values, UComon &state);
+
+// Loads the settings file of the program folder into the state (defaults when
+// it is missing or unreadable).
+void load(UComon &state);
+// Writes the state to the settings file; throws CqError when it cannot be saved.
+void save(const UComon &state);
+
+} // namespace SettingsFile

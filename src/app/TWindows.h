@@ -1,0 +1,21 @@
+#pragma once
+
+class TFVelmoraneFirmWare;
+class TFNew_Project;
+class TFOpenConf;
+class TFAbout;
+class TFParGen;
+class TFSoftOptions;
+class TFBootTCP;
+
+// The program's windows, created once at start-up in this order and kept until
+// it ends. A window not built into this program stays null.
+struct TWindows {
+    TFVelmoraneFirmWare *FVelmoraneFirmWare = nullptr;
+    TFNew_Project *FNew_Project = nullptr;
+    TFOpenConf *FOpenConf = nullptr;
+    TFAbout *FAbout = nullptr;
+    TFParGen *FParGen = nullptr;
+    TFSoftOptions *FSoftOptions = nullptr;
+    TFBootTCP *FBootTCP = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "app/UAbout.h"
+
+#include "app/ClickLabel.h"
+#include "app/Icons.h"
+#include "app/LbButton.h"
+#include "app/UComon.h"
+#include "app/WindowPlacement.h"
+
+#include <QUrl>
+
+TFAbout::TFAbout(UComon &state, Services &services, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state), m_services(services) {
+    setObjectName(QStringLiteral("FAbout"));
+    setWindowTitle(QStringLiteral("About..."));
+
+    auto *image = new ClickLabel(this, QStringLiteral("Image2"));
+    image->setGeometry(32, 24, 81, 81);
+    image->setScaledContents(true);
+    image->setPixmap(makeLogo(162));
+    connect(image, &ClickLabel::clicked, this, &TFAbout::Label4Click);
+
+    QLabel *label1 = addLabel("Label1", 128, 24, QStringLiteral("Software Velmoran "));
+    QFont bold = label1->font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    label1->setFont(bold);
+    label1->adjustSize();
+    Label2 = addLabel("Label2", 128, 39, QString());
+    addLabel("Label6", 128, 62, QStringLiteral("Software Code : "));
+    Label9 = addLabel("Label9", 240, 62, QString());
+    addLabel("Label3", 128, 77, QStringLiteral("Version :"));
+    Label10 = addLabel("Label10", 240, 77, QString());
+    addLabel("Label8", 128, 93, QStringLiteral("Document Code :"));
+    Label12 = addLabel("Label12", 240, 93, QString());
+
+    auto *label4 = new ClickLabel(this, QStringLiteral("Label4"));
+    label4->move(297, 131);
+    label4->setText(QUrl(UComon::Maker_Site).host());
+    label4->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    label4->adjustSize();
+    connect(label4, &ClickLabel::clicked, this, &TFAbout::Label4Click);
+
+    auto *ok = new LbButton(this, QStringLiteral("LbButton1"));
+    ok->setGeometry(32, 115, 81, 22);
+    ok->setText(QStringLiteral("OK"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QLabel *TFAbout::addLabel(const char *name, int left, int top, const QString &text) {
+    auto *label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->move(left, top);
+    label->setText(text);
+    label->adjustSize();
+    return label;
+}
+
+void TFAbout::FormShow() {
+    Label2->setText(UComon::SW_Description);
+    Label9->setText(UComon::SW_Code);
+    Label10->setText(UComon::SW_Version);
+    Label12->setText(UComon::Document_Code);
+    for (QLabel *label : {Label2, Label9, Label10, Label12})
+        label->adjustSize();
+    setFixedSize(406, 148);
+    centreOnScreen(this);
+}
+
+void TFAbout::showEvent(QShowEvent *event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFAbout::Label4Click() { m_services.urls->open(m_state.homePageUrl()); }

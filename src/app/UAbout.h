@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/Services.h"
+
+#include <QDialog>
+
+class ClickLabel;
+class QLabel;
+class UComon;
+
+// The About dialog; its texts are fixed, not taken from the text table.
+class TFAbout : public QDialog {
+    Q_OBJECT
+public:
+    TFAbout(UComon &state, Services &services, QWidget *parent);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void Label4Click();
+    QLabel *addLabel(const char *name, int left, int top, const QString &text);
+
+    UComon &m_state;
+    Services &m_services;
+    QLabel *Label2 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label12 = nullptr;
+};

@@ -1,0 +1,48 @@
+#include "app/UComon.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+UComon::UComon(const QString &programFolder) {
+    Program_Folder = QDir::cleanPath(programFolder);
+    Master_Folder = QDir(Program_Folder).filePath(QStringLiteral("MASTER"));
+    Projects_Folder = QDir(Program_Folder).filePath(QStringLiteral("PROJECTS"));
+    Language_Folder = QDir(Program_Folder).filePath(QStringLiteral("LANGUAGE"));
+}
+
+void UComon::setActiveProject(const QString &name) {
+    Name_Project = name;
+    Folder_Project = name.isEmpty() ? QString() : QDir(Projects_Folder).filePath(name);
+}
+
+void UComon::settleActiveProject() {
+    // A name that is not one plain folder name would point outside PROJECTS.
+    if (isPlainFolderName(Name_Project) && QDir(Projects_Folder).exists(Name_Project) &&
+        QFileInfo(QDir(Projects_Folder).filePath(Name_Project)).isDir())
+        setActiveProject(Name_Project);
+    else
+        setActiveProject(QString());
+}
+
+void UComon::Set_Files() {
+    const QDir dir(Folder_Project);
+    File_ParGen = dir.filePath(QStringLiteral("ParGen.xml"));
+    File_Receive_Frame = dir.filePath(QStringLiteral("Receive_Frame.xml"));
+    File_Receive_Info = dir.filePath(QStringLiteral("Receive_Info.xml"));
+    File_Send_Frame = dir.filePath(QStringLiteral("Send_Frame.xml"));
+    File_Send_Info = dir.filePath(QStringLiteral("Send_Info.xml"));
+}
+
+QString UComon::settingsPath() const { return QDir(Program_Folder).filePath(QStringLiteral("Velmoran.xml")); }
+
+void UComon::createFolders() const {
+    for (const QString &folder : {Master_Folder, Projects_Folder, Language_Folder}) {
+        if (!QDir(folder).exists())
+            QDir().mkdir(folder);
+    }
+}
+
+bool UComon::isPlainFolderName(const QString &name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}

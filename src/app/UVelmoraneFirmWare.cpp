@@ -1,0 +1,276 @@
+#include "app/UVelmoraneFirmWare.h"
+
+#include "app/ClickLabel.h"
+#include "app/ErrorDisplay.h"
+#include "app/Icons.h"
+#include "app/LbButton.h"
+#include "app/SettingsFile.h"
+#include "app/UAbout.h"
+#include "app/UComon.h"
+#include "app/WindowPlacement.h"
+#include "lang/ULanguage.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QColor kGrey(128, 128, 128);
+
+// The editor buttons of the sibling models, in the order Btn_Click tests them.
+struct EditorButton {
+    const char *name;
+    int caption;
+    int hint;
+};
+constexpr EditorButton kEditorButtons[] = {
+    {"Btn_Set_Access", 21, 35},          {"Btn_Receive_NMEA", 22, 36},
+    {"Btn_Transmit_NMEA", 23, 37},       {"Btn_SDO_Server_CANopen", 24, 39},
+    {"Btn_SDO_Client_CANopen", 25, 40},  {"Btn_PDO_CANopen", 26, 41},
+    {"Btn_ReStart_Devices_CANopen", 58, 59}, {"Btn_NodeGuard_CANopen", 56, 57},
+    {"Btn_CANopen_EDS", 29, 42},         {"Btn_PROFIBUS_GSD", 27, 38},
+    {"Btn_DMX_Default", 28, 43},         {"Btn_J1939_Rec_Frame", 44, 46},
+    {"Btn_J1939_Send_Frame", 45, 47},    {"Btn_CAN_Rec_Frame", 48, 52},
+    {"Btn_CAN_Rec_Info", 49, 53},        {"Btn_CAN_Send_Frame", 50, 54},
+    {"Btn_CAN_Send_Info", 51, 55},
+};
+
+constexpr int kStepTop[] = {128, 172, 216, 260, 304, 348, 392, 436, 480};
+constexpr int kStepText[] = {1, 2, 3, 4, 5, 6, 7, 8, 60};
+
+void setFont(QWidget *w, int pixelSize, bool bold, const QColor *colour = nullptr) {
+    QFont font = w->font();
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    w->setFont(font);
+    if (colour) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::WindowText, *colour);
+        w->setPalette(palette);
+    }
+}
+
+} // namespace
+
+TFVelmoraneFirmWare::TFVelmoraneFirmWare(UComon &state, Services &services, TWindows &windows)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state), m_services(services), m_windows(windows) {
+    setObjectName(QStringLiteral("FVelmoraneFirmWare"));
+    FormCreate();
+}
+
+void TFVelmoraneFirmWare::FormCreate() {
+    m_state.Text_Table.clear();
+    layoutControls();
+    m_state.createFolders();
+    m_state.Name_Project.clear();
+    SettingsFile::load(m_state);
+    applyTimerRule();
+    setWindowTitle(UComon::Window_Title);
+    L_SW_Code->setText(UComon::SW_Code);
+    L_SW_Desc->setText(UComon::SW_Description);
+    Load_Language(m_state);
+    m_state.settleActiveProject();
+    Set_Lang();
+    Set_Files();
+    m_state.Row_Clipboard.clear();
+}
+
+LbButton *TFVelmoraneFirmWare::addButton(const char *name, int left, int top, int width, int height) {
+    auto *button = new LbButton(this, QLatin1String(name));
+    button->setGeometry(left, top, width, height);
+    button->setIconSize(QSize(24, 24));
+    connect(button, &QPushButton::clicked, this, &TFVelmoraneFirmWare::Btn_Click);
+    return button;
+}
+
+QLabel *TFVelmoraneFirmWare::addLabel(const char *name, int left, int top) {
+    auto *label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->move(left, top);
+    return label;
+}
+
+void TFVelmoraneFirmWare::layoutControls() {
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(248, 247, 237));
+    setPalette(palette);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    L_SW_Code = addLabel("L_SW_Code", 16, 8);
+    ::setFont(L_SW_Code, 32, false, &kGrey);
+    L_SW_Desc = addLabel("L_SW_Desc", 16, 42);
+    ::setFont(L_SW_Desc, 0, true, &kGrey);
+    L_Begin = addLabel("L_Begin", 16, 84);
+    ::setFont(L_Begin, 0, true, &kGrey);
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+    L_Name_Conf = addLabel("L_Name_Conf", 87, 75);
+    L_Name_Conf_L2 = addLabel("L_Name_Conf_L2", 87, 88);
+    LL_Update = addLabel("LL_Update", 208, 19);
+    LL_Update->resize(294, 17);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->hide();
+
+    for (int i = 0; i < 9; ++i) {
+        L_Step[i] = addLabel(QStringLiteral("L_Step_%1").arg(i + 1).toLatin1().constData(), 16, kStepTop[i]);
+        ::setFont(L_Step[i], 0, true);
+        L_Step[i]->setVisible(i < 3);
+    }
+    createButtons();
+
+    L_Quellnet = new ClickLabel(this, QStringLiteral("L_Quellnet"));
+    L_Quellnet->move(565, L_Step[2]->y());
+    L_Quellnet->setText(QUrl(UComon::Maker_Site).host());
+    ::setFont(L_Quellnet, 0, true, &kGrey);
+    connect(L_Quellnet, &ClickLabel::clicked, this, &TFVelmoraneFirmWare::L_QuellnetClick);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameShape(QFrame::HLine);
+    Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
+    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: none; background: silver; }"));
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(60000);
+    connect(Timer_Update, &QTimer::timeout, this, &TFVelmoraneFirmWare::Timer_UpdateTimer);
+
+    setFixedSize(694, Btn_CreateBin->y() + 152);
+}
+
+void TFVelmoraneFirmWare::createButtons() {
+    Btn_Info = addButton("Btn_Info", 516, 8, 50, 50);
+    Btn_Info->setIcon(makeIcon(IconKind::Info));
+    Btn_Opz = addButton("Btn_Opz", 574, 8, 50, 50);
+    Btn_Opz->setIcon(makeIcon(IconKind::Options));
+    Btn_Close = addButton("Btn_Close", 632, 8, 50, 50);
+    Btn_Close->setIcon(makeIcon(IconKind::Close));
+    for (LbButton *b : {Btn_Info, Btn_Opz, Btn_Close})
+        b->setIconSize(QSize(32, 32));
+    Btn_New = addButton("Btn_New", 80, 112, 170, 36);
+    Btn_New->setIcon(makeIcon(IconKind::New));
+    Btn_Open = addButton("Btn_Open", 258, 112, 170, 36);
+    Btn_Open->setIcon(makeIcon(IconKind::Open));
+    Btn_Prm_Gen = addButton("Btn_Prm_Gen", 80, 156, 170, 36);
+    Btn_Prm_Gen->setIcon(makeIcon(IconKind::Parameters));
+    Btn_CreateBin = addButton("Btn_CreateBin", 80, 200, 170, 36);
+    Btn_CreateBin->setIcon(makeIcon(IconKind::Update));
+    // The sibling models lay these out on the rows of steps 4 to 9.
+    int i = 0;
+    for (const EditorButton &e : kEditorButtons) {
+        LbButton *b = addButton(e.name, 80 + 178 * (i % 3), kStepTop[3 + i / 3] - 16, 170, 36);
+        b->setIcon(makeIcon(IconKind::Table));
+        b->hide();
+        m_editorButtons.append(b);
+        ++i;
+    }
+}
+
+void TFVelmoraneFirmWare::Set_Lang() {
+    L_Begin->setText(m_state.T(0));
+    for (int i = 0; i < 9; ++i)
+        L_Step[i]->setText(m_state.T(kStepText[i]));
+    Btn_Info->setToolTip(m_state.T(12));
+    Btn_Opz->setToolTip(m_state.T(13));
+    Btn_Close->setToolTip(m_state.T(14));
+    Btn_New->setText(m_state.T(15));
+    Btn_Open->setText(m_state.T(16));
+    Btn_Prm_Gen->setText(m_state.T(20));
+    Btn_CreateBin->setText(m_state.T(17));
+    Btn_New->setToolTip(m_state.T(30));
+    Btn_Open->setToolTip(m_state.T(31));
+    Btn_Prm_Gen->setToolTip(m_state.T(32));
+    Btn_CreateBin->setToolTip(m_state.T(33));
+    for (qsizetype i = 0; i < m_editorButtons.size(); ++i) {
+        m_editorButtons[i]->setText(m_state.T(kEditorButtons[i].caption));
+        m_editorButtons[i]->setToolTip(m_state.T(kEditorButtons[i].hint));
+    }
+    showConfigurationLines();
+    for (QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label != LL_Update)
+            label->adjustSize();
+}
+
+void TFVelmoraneFirmWare::showConfigurationLines() {
+    const bool active = !m_state.Name_Project.isEmpty();
+    L_Name_Conf->setText(m_state.T(active ? 11 : 9));
+    L_Name_Conf_L2->setText(active ? m_state.Name_Project : m_state.T(10));
+    L_Name_Conf->adjustSize();
+    L_Name_Conf_L2->adjustSize();
+}
+
+void TFVelmoraneFirmWare::Change_Language() {
+    Set_Lang();
+}
+
+void TFVelmoraneFirmWare::Set_Files() { m_state.Set_Files(); }
+
+void TFVelmoraneFirmWare::applyTimerRule() {
+    if (m_state.enable_internet && m_state.enable_update)
+        Timer_Update->start();
+    else
+        Timer_Update->stop();
+}
+
+void TFVelmoraneFirmWare::Save_Setting() { SettingsFile::save(m_state); }
+
+void TFVelmoraneFirmWare::Btn_Click() {
+    QObject *button = sender();
+    runGuarded(*m_services.messages, [&] { dispatch(button); });
+}
+
+void TFVelmoraneFirmWare::dispatch(QObject *sender) {
+    if (sender == Btn_New || sender == Btn_Open)
+        return;
+    if (sender == Btn_Close) {
+        close();
+        return;
+    }
+    if (sender == Btn_Info) {
+        if (m_windows.FAbout)
+            m_windows.FAbout->exec();
+        return;
+    }
+    if (sender == Btn_Opz)
+        return;
+    if (!m_state.hasActiveProject()) {
+        m_services.messages->error(m_state.T(18));
+        return;
+    }
+    if (sender == Btn_Prm_Gen)
+        return;
+    if (dispatchEditor(sender))
+        return;
+    if (sender == Btn_CreateBin)
+        return;
+}
+
+bool TFVelmoraneFirmWare::dispatchEditor(QObject *sender) {
+    // The editors of the sibling models are not part of this program yet.
+    return m_editorButtons.contains(qobject_cast<LbButton *>(sender));
+}
+
+void TFVelmoraneFirmWare::L_QuellnetClick() { m_services.urls->open(m_state.homePageUrl()); }
+
+void TFVelmoraneFirmWare::Timer_UpdateTimer() {}
+
+void TFVelmoraneFirmWare::FormClose() {
+    // A settings file that cannot be written must not keep the program open.
+    runGuarded(*m_services.messages, [&] { Save_Setting(); });
+}
+
+void TFVelmoraneFirmWare::closeEvent(QCloseEvent *event) {
+    FormClose();
+    event->accept();
+}

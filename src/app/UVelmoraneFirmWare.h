@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/Services.h"
+#include "app/TWindows.h"
+
+#include <QWidget>
+
+class ClickLabel;
+class LbButton;
+class QFrame;
+class QLabel;
+class QTimer;
+class UComon;
+
+// The main window: the steps of the work as rows of buttons.
+class TFVelmoraneFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    TFVelmoraneFirmWare(UComon &state, Services &services, TWindows &windows);
+
+    void Set_Lang();
+    void Change_Language();
+    void Save_Setting();
+    void Set_Files();
+    // Applies the update-check timer rule to the current options.
+    void applyTimerRule();
+    QTimer *updateTimer() const { return Timer_Update; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void layoutControls();
+    void createButtons();
+    void Btn_Click();
+    void dispatch(QObject *sender);
+    bool dispatchEditor(QObject *sender);
+    void L_QuellnetClick();
+    void FormClose();
+    void Timer_UpdateTimer();
+    void showConfigurationLines();
+    LbButton *addButton(const char *name, int left, int top, int width, int height);
+    QLabel *addLabel(const char *name, int left, int top);
+
+    UComon &m_state;
+    Services &m_services;
+    TWindows &m_windows;
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    QLabel *L_Begin = nullptr;
+    QFrame *Shape1 = nullptr;
+    QFrame *Shape2 = nullptr;
+    QLabel *L_Name_Conf = nullptr;
+    QLabel *L_Name_Conf_L2 = nullptr;
+    QLabel *LL_Update = nullptr;
+    ClickLabel *L_Quellnet = nullptr;
+    QLabel *L_Step[10] = {};
+    LbButton *Btn_Info = nullptr;
+    LbButton *Btn_Opz = nullptr;
+    LbButton *Btn_Close = nullptr;
+    LbButton *Btn_New = nullptr;
+    LbButton *Btn_Open = nullptr;
+    LbButton *Btn_Prm_Gen = nullptr;
+    LbButton *Btn_CreateBin = nullptr;
+    QList<LbButton *> m_editorButtons;
+    QTimer *Timer_Update = nullptr;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Centres a window on the screen it is on.
+void centreOnScreen(QWidget *window);

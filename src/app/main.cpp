@@ -1,0 +1,25 @@
+#include "app/CqProgram.h"
+#include "app/GuiServices.h"
+#include "app/UComon.h"
+#include "app/UVelmoraneFirmWare.h"
+#include "app/WindowPlacement.h"
+#include "platform/SteadyClock.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    UComon state(QCoreApplication::applicationDirPath());
+    GuiMessages messages;
+    GuiUrlOpener urls;
+    SteadyClock clock;
+    Services services;
+    services.messages = &messages;
+    services.urls = &urls;
+    services.clock = &clock;
+    CqProgram program(state, services);
+    TFVelmoraneFirmWare &main = program.mainWindow();
+    main.show();
+    centreOnScreen(&main);
+    return app.exec();
+}

@@ -1,0 +1,46 @@
+#include "comm/ParGenDocument.h"
+
+#include "app/CqError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+ParGenDocument ParGenDocument::parse(const QByteArray &bytes) {
+    ParGenDocument result;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!result.m_doc.setContent(bytes, &message, &line, &column))
+        throw CqError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
+    return result;
+}
+
+std::optional<ParGenDocument> ParGenDocument::load(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CqError(QStringLiteral("Cannot read the file \"%1\": %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    try {
+        return parse(file.readAll());
+    } catch (const CqError &e) {
+        throw CqError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
+}
+
+std::optional<QString> ParGenDocument::key(const QString &name) const {
+    const QDomNode root = m_doc.firstChild();
+    if (!root.isElement())
+        return std::nullopt;
+    const QDomElement element = root.firstChildElement(name);
+    if (element.isNull())
+        return std::nullopt;
+    const QDomNodeList children = element.childNodes();
+    if (children.isEmpty())
+        return QString();
+    if (children.size() == 1 && children.at(0).isText())
+        return children.at(0).nodeValue();
+    return std::nullopt;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "app/Services.h"
+
+class SteadyClock : public IClock {
+public:
+    qint64 nowMs() override;
+    void sleepMs(int ms) override;
+};
