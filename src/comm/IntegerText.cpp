@@ -1,5 +1,6 @@
 #include "comm/IntegerText.h"
 
+#include <QString>
 #include <limits>
 
 namespace {
