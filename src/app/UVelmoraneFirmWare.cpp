@@ -97,13 +97,7 @@ QLabel *TFVelmoraneFirmWare::addLabel(const char *name, int left, int top) {
 }
 
 void TFVelmoraneFirmWare::layoutControls() {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(248, 247, 237));
-    setPalette(palette);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(11);
-    setFont(font);
+    applyWindowStyle(this);
 
     L_SW_Code = addLabel("L_SW_Code", 16, 8);
     ::setFont(L_SW_Code, 32, false, &kGrey);

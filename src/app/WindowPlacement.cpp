@@ -12,3 +12,13 @@ void centreOnScreen(QWidget *window) {
     frame.moveCenter(area.center());
     window->move(frame.topLeft());
 }
+
+void applyWindowStyle(QWidget *window) {
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(248, 247, 237));
+    window->setPalette(palette);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    window->setFont(font);
+}
