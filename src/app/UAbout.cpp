@@ -38,7 +38,12 @@ TFAbout::TFAbout(UComon &state, Services &services, QWidget *parent)
     auto *label4 = new ClickLabel(this, QStringLiteral("Label4"));
     label4->move(297, 131);
     label4->setText(QUrl(UComon::Maker_Site).host());
-    label4->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    QPalette blue = label4->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    label4->setPalette(blue);
+    QFont underlined = label4->font();
+    underlined.setUnderline(true);
+    label4->setFont(underlined);
     label4->adjustSize();
     connect(label4, &ClickLabel::clicked, this, &TFAbout::Label4Click);
 

@@ -108,7 +108,12 @@ void TFVelmoraneFirmWare::layoutControls() {
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
-    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setFrameShadow(QFrame::Plain);
+    QPalette silver = Shape2->palette();
+    silver.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    Shape2->setPalette(silver);
     L_Name_Conf = addLabel("L_Name_Conf", 87, 75);
     L_Name_Conf_L2 = addLabel("L_Name_Conf_L2", 87, 88);
     LL_Update = addLabel("LL_Update", 208, 19);
@@ -131,9 +136,9 @@ void TFVelmoraneFirmWare::layoutControls() {
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::HLine);
     Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
-    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: none; background: silver; }"));
+    Shape1->setPalette(silver);
+    Shape1->setAutoFillBackground(true);
 
     Timer_Update = new QTimer(this);
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));

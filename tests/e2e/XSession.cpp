@@ -1,0 +1,133 @@
+#include "XSession.h"
+
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QThread>
+
+XSession::XSession() = default;
+
+XSession::~XSession() {
+    if (m_program && m_program->state() != QProcess::NotRunning) {
+        m_program->kill();
+        m_program->waitForFinished(3000);
+    }
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(3000))
+            m_server->kill();
+        m_server->waitForFinished(3000);
+    }
+}
+
+bool XSession::startServer() {
+    m_server = std::make_unique<QProcess>();
+    // -displayfd picks a free display and reports it on our pipe.
+    m_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp")});
+    if (!m_server->waitForStarted(5000))
+        return false;
+    QByteArray out;
+    const QDeadlineTimer deadline(10000);
+    while (!out.contains('\n') && !deadline.hasExpired()) {
+        m_server->waitForReadyRead(200);
+        out += m_server->readAllStandardOutput();
+    }
+    if (!out.contains('\n'))
+        return false;
+    m_display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
+    return true;
+}
+
+bool XSession::startProgram(const QString &programPath, const QString &workingFolder) {
+    m_program = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_program->setProcessEnvironment(env);
+    m_program->setWorkingDirectory(workingFolder);
+    m_program->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program->start(programPath, {});
+    return m_program->waitForStarted(5000);
+}
+
+bool XSession::waitForExit(int timeoutMs) {
+    return m_program->state() == QProcess::NotRunning || m_program->waitForFinished(timeoutMs);
+}
+
+QByteArray XSession::xdotool(const QStringList &args, int timeoutMs) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+QString XSession::findWindow(const QString &titlePattern, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QByteArray out =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
+        const QList<QByteArray> ids = out.trimmed().split('\n');
+        if (!ids.isEmpty() && !ids.last().isEmpty())
+            return QString::fromLatin1(ids.last());
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+QRect XSession::geometry(const QString &window) {
+    const QByteArray out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QRect r;
+    for (const QByteArray &line : out.split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray name = line.left(eq);
+        const int value = line.mid(eq + 1).toInt();
+        if (name == "X")
+            r.moveLeft(value);
+        else if (name == "Y")
+            r.moveTop(value);
+        else if (name == "WIDTH")
+            r.setWidth(value);
+        else if (name == "HEIGHT")
+            r.setHeight(value);
+    }
+    return r;
+}
+
+void XSession::click(const QString &window, int x, int y) {
+    const QRect r = geometry(window);
+    xdotool({QStringLiteral("mousemove"), QString::number(r.x() + x), QString::number(r.y() + y)});
+    QThread::msleep(50);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void XSession::key(const QString &window, const QString &keys) {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+void XSession::type(const QString &window, const QString &text) {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+QByteArray XSession::screenshot(const QString &pngPath) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), pngPath});
+    p.waitForFinished(10000);
+    return p.readAllStandardError();
+}
