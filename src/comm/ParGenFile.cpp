@@ -1,0 +1,25 @@
+#include "comm/ParGenFile.h"
+
+#include "app/SaveFile.h"
+#include "app/UComon.h"
+#include "comm/ParGenSettings.h"
+
+#include <QDomDocument>
+
+QByteArray ParGenFile::toBytes(const ParGenSettings &settings) {
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Par_Gen"));
+    doc.appendChild(root);
+    doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = ") + UComon::SW_Version));
+    const QStringList texts = settings.texts();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        QDomElement element = doc.createElement(QLatin1String(ParGenElements[i]));
+        element.appendChild(doc.createTextNode(texts.at(i)));
+        root.appendChild(element);
+    }
+    return doc.toByteArray(-1);
+}
+
+void ParGenFile::write(const QString &path, const ParGenSettings &settings) {
+    writeFileAtomically(path, toBytes(settings));
+}

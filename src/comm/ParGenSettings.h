@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class ParGenDocument;
+
+// Element names of the communication parameter file, in file order.
+inline constexpr std::array<const char *, 18> ParGenElements = {
+    "EtherNetIP_IP1",       "EtherNetIP_IP2",  "EtherNetIP_IP3",    "EtherNetIP_IP4",  "EtherNetIP_SM1",
+    "EtherNetIP_SM2",       "EtherNetIP_SM3",  "EtherNetIP_SM4",    "EtherNetIP_GAT1", "EtherNetIP_GAT2",
+    "EtherNetIP_GAT3",      "EtherNetIP_GAT4", "EtherNetIP_EN_GAT", "EtherNetIP_PORT", "EtherNetIP_NB_Input",
+    "EtherNetIP_NB_Output", "DNETS_ID_DEV",    "DNETS_BAUDRATE",
+};
+
+// What the Set Communication dialog shows and saves: the edit boxes' texts as
+// typed, the gateway check box and the index of the chosen baud rate.
+struct ParGenSettings {
+    static constexpr int FixedPort = 44818;
+    static constexpr int MaxBytes = 455;
+    static constexpr int NoBaudRate = -1;
+    // Items of the baud-rate list, by index.
+    static inline const QStringList BaudRates = {QStringLiteral("125K"), QStringLiteral("250K"),
+                                                 QStringLiteral("500K")};
+
+    std::array<QString, 4> IP;
+    std::array<QString, 4> SM;
+    std::array<QString, 4> GAT;
+    bool EN_GAT = false;
+    QString PORT;
+    QString NB_Input;
+    QString NB_Output;
+    QString ID_DEV;
+    int BAUDRATE = 2; // -1 when no item is selected
+
+    // What the dialog shows for a configuration without a file.
+    static ParGenSettings dialogDefaults();
+    // What the dialog's controls hold before any file was read.
+    static ParGenSettings creationValues();
+    // The dialog's loading rules: each element's text unchanged, its default
+    // when missing; the gateway only for exactly "1"; the port always 44818;
+    // the baud-rate index from the integer text (2 when not one), none when
+    // outside the list.
+    static ParGenSettings fromDocument(const ParGenDocument &document);
+
+    // The eighteen element texts in file order.
+    QStringList texts() const;
+
+    bool operator==(const ParGenSettings &) const = default;
+};

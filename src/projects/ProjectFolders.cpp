@@ -1,0 +1,71 @@
+#include "projects/ProjectFolders.h"
+
+#include "app/UComon.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+int ProjectFolders::createConfiguration(const QString &projectsFolder, const QString &name) {
+    if (name.isEmpty())
+        return NameEmpty;
+    // A separator, "." or ".." would create or reuse a folder outside PROJECTS.
+    if (!UComon::isPlainFolderName(name))
+        return CannotCreate;
+    const QDir projects(projectsFolder);
+    const QString folder = projects.filePath(name);
+    if (QFileInfo(folder).isDir())
+        return FolderExists;
+    // mkdir refuses an existing entry, a missing PROJECTS folder and names the
+    // file system does not accept.
+    if (!projects.exists() || !projects.mkdir(name))
+        return CannotCreate;
+    QDir(folder).mkpath(QStringLiteral("bin"));
+    return Created;
+}
+
+QStringList ProjectFolders::listConfigurations(const QString &projectsFolder) {
+    QStringList names;
+    if (projectsFolder.isEmpty())
+        return names;
+    // The iterator gives the file system's own order; hidden folders count as well.
+    QDirIterator it(projectsFolder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+namespace {
+
+QString upperAtoZ(const QString &text) {
+    QString result = text;
+    for (QChar &c : result)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return result;
+}
+
+} // namespace
+
+int ProjectFolders::searchName(const QStringList &names, const QString &name) {
+    const QString wanted = upperAtoZ(name);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (upperAtoZ(names.at(i)) == wanted)
+            return int(i);
+    return -1;
+}
+
+int ProjectFolders::preselection(const QStringList &names, const QString &currentName) {
+    const int found = searchName(names, currentName);
+    if (found >= 0)
+        return found;
+    return names.isEmpty() ? -1 : 0;
+}
+
+QString ProjectFolders::nameOfFolder(const QString &projectsFolder, const QString &folder) {
+    if (folder.isEmpty())
+        return QString();
+    return folder.mid(projectsFolder.size() + 1);
+}

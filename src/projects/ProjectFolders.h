@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Configurations are the direct sub-folders of the PROJECTS folder. These rules
+// decide what the New and Open dialogs do, without a window.
+class ProjectFolders {
+public:
+    // Outcome of creating a configuration: 0 when created, else the index of
+    // the text-table message to show.
+    static constexpr int Created = 0;
+    static constexpr int NameEmpty = 107;
+    static constexpr int FolderExists = 106;
+    static constexpr int CannotCreate = 105;
+
+    // Creates the folder name (one level) inside projectsFolder and its bin
+    // sub-folder. The name is used exactly as typed; only a name that would
+    // leave PROJECTS (a separator, "." or "..") is refused before the file
+    // system is asked. A bin folder that cannot be made is ignored.
+    static int createConfiguration(const QString &projectsFolder, const QString &name);
+
+    // The names of the sub-folders of projectsFolder in the order the file
+    // system gives them (not sorted); empty when it cannot be read.
+    static QStringList listConfigurations(const QString &projectsFolder);
+
+    // Index of the first entry equal to name when only the letters a to z are
+    // taken as capitals, or -1.
+    static int searchName(const QStringList &names, const QString &name);
+
+    // The entry the Open dialog selects: the current configuration when listed,
+    // else the first entry, else -1.
+    static int preselection(const QStringList &names, const QString &currentName);
+
+    // The configuration name of an active configuration folder: what follows
+    // projectsFolder and its separator; empty when no folder is active.
+    static QString nameOfFolder(const QString &projectsFolder, const QString &folder);
+};

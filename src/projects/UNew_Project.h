@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/Services.h"
+
+#include <QDialog>
+
+class LbButton;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class TitlePanel;
+class UComon;
+
+// Asks for the name of a new configuration and creates its folder.
+class TFNew_Project : public QDialog {
+    Q_OBJECT
+public:
+    TFNew_Project(UComon &state, Services &services, QWidget *parent);
+
+    void Set_Lang();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void Btn_OKClick();
+    void E_New_ProjKeyPress();
+
+    UComon &m_state;
+    Services &m_services;
+    TitlePanel *P_Title = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *E_New_Proj = nullptr;
+    QFrame *P_Bottom = nullptr;
+    LbButton *Btn_OK = nullptr;
+    LbButton *Btn_Cancel = nullptr;
+};

@@ -1,0 +1,108 @@
+#include "projects/UOpenConf.h"
+
+#include "app/LbButton.h"
+#include "app/TitlePanel.h"
+#include "app/UComon.h"
+#include "app/WindowPlacement.h"
+#include "projects/ProjectFolders.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace {
+
+constexpr int kWidth = 377;
+constexpr int kHeight = 351;
+constexpr int kBottomHeight = 40;
+constexpr int kListTop = 94;
+constexpr int kMargin = 16;
+constexpr int kButtonWidth = 100;
+
+} // namespace
+
+TFOpenConf::TFOpenConf(UComon &state, Services &services, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_state(state), m_services(services) {
+    setObjectName(QStringLiteral("FOpenConf"));
+    FormCreate();
+}
+
+void TFOpenConf::FormCreate() {
+    applyWindowStyle(this);
+    resize(kWidth, kHeight);
+    // Small enough to shrink, large enough that the list and the buttons never overlap.
+    setMinimumSize(2 * kButtonWidth + 3 * kMargin, kListTop + kBottomHeight + 60);
+    P_Title = new TitlePanel(this);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(kMargin, 76);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+
+    P_Bottom = new QFrame(this);
+    P_Bottom->setObjectName(QStringLiteral("P_Bottom"));
+    Btn_OK = new LbButton(P_Bottom, QStringLiteral("Btn_OK"));
+    Btn_Cancel = new LbButton(P_Bottom, QStringLiteral("Btn_Cancel"));
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+// The list follows all four sides of the window; the buttons keep to the right.
+void TFOpenConf::resizeEvent(QResizeEvent *event) {
+    const int w = width();
+    const int h = height();
+    P_Title->resize(w, P_Title->height());
+    ListBox1->setGeometry(kMargin, kListTop, w - 2 * kMargin, h - kBottomHeight - 8 - kListTop);
+    P_Bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
+    Btn_Cancel->setGeometry(w - kMargin - kButtonWidth, 6, kButtonWidth, 28);
+    Btn_OK->setGeometry(Btn_Cancel->x() - 8 - kButtonWidth, 6, kButtonWidth, 28);
+    QDialog::resizeEvent(event);
+}
+
+void TFOpenConf::Set_Lang() {
+    setWindowTitle(m_state.T(200));
+    P_Title->setDescription(m_state.T(201));
+    Label1->setText(m_state.T(202));
+    Label1->adjustSize();
+    Btn_OK->setText(m_state.T(203));
+    Btn_Cancel->setText(m_state.T(204));
+    ListBox1->setToolTip(m_state.T(205));
+    Btn_OK->setToolTip(m_state.T(206));
+    Btn_Cancel->setToolTip(m_state.T(207));
+}
+
+void TFOpenConf::Load_Existing_Configuration() {
+    SL = ProjectFolders::listConfigurations(m_state.Projects_Folder);
+}
+
+int TFOpenConf::Search_Open_Conf(const QString &name) const {
+    return ProjectFolders::searchName(SL, name);
+}
+
+void TFOpenConf::FormShow() {
+    Load_Existing_Configuration();
+    ListBox1->clear();
+    ListBox1->addItems(SL);
+    Name_Conf.clear();
+    const QString current = ProjectFolders::nameOfFolder(m_state.Projects_Folder, m_state.Folder_Project);
+    const int index = ProjectFolders::preselection(SL, current);
+    if (index >= 0)
+        ListBox1->setCurrentRow(index);
+}
+
+void TFOpenConf::showEvent(QShowEvent *event) {
+    FormShow();
+    centreOnScreen(this);
+    QDialog::showEvent(event);
+}
+
+void TFOpenConf::ListBox1Click() {
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    if (!selected.isEmpty())
+        Name_Conf = selected.first()->text();
+}

@@ -1,0 +1,105 @@
+#include "projects/ProjectFolders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Projects : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir(dir.path()).mkdir("PROJECTS")); }
+    QString projects() const { return QDir(dir.path()).filePath("PROJECTS"); }
+    QString at(const QString &relative) const { return QDir(projects()).filePath(relative); }
+    QStringList entries() const {
+        return QDir(projects()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Projects, CreatesTheFolderAndItsBin) {
+    EXPECT_EQ(ProjectFolders::createConfiguration(projects(), "Line3"), ProjectFolders::Created);
+    EXPECT_TRUE(QFileInfo(at("Line3")).isDir());
+    EXPECT_TRUE(QFileInfo(at("Line3/bin")).isDir());
+    EXPECT_FALSE(QFile::exists(at("Line3/ParGen.xml")));
+}
+
+TEST_F(Projects, NamesAreTakenAsTyped) {
+    for (const char *name : {" Line 3 ", "Pump-2 (old)", "Ünïcode", ".hidden", "a..b"}) {
+        EXPECT_EQ(ProjectFolders::createConfiguration(projects(), QString::fromUtf8(name)), ProjectFolders::Created)
+            << name;
+        EXPECT_TRUE(QFileInfo(at(QString::fromUtf8(name))).isDir()) << name;
+    }
+}
+
+TEST_F(Projects, RefusedNamesCreateNothing) {
+    QFile file(at("plain.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QDir(projects()).mkdir("Line3"));
+    const std::pair<const char *, int> cases[] = {
+        {"", ProjectFolders::NameEmpty},
+        {"Line3", ProjectFolders::FolderExists},
+        {"plain.txt", ProjectFolders::CannotCreate}, // a file of that name
+        {".", ProjectFolders::CannotCreate},
+        {"..", ProjectFolders::CannotCreate},
+        {"../Outside", ProjectFolders::CannotCreate},
+        {"a/b", ProjectFolders::CannotCreate},
+        {"a\\b", ProjectFolders::CannotCreate},
+        {"Line3/bin", ProjectFolders::CannotCreate},
+        {"/tmp", ProjectFolders::CannotCreate},
+    };
+    for (const auto &[name, outcome] : cases)
+        EXPECT_EQ(ProjectFolders::createConfiguration(projects(), QString::fromUtf8(name)), outcome) << name;
+    EXPECT_EQ(entries(), QStringList({"Line3", "plain.txt"}));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("Outside")));
+    EXPECT_TRUE(QDir(at("Line3")).isEmpty());
+}
+
+TEST_F(Projects, MissingProjectsFolderRefuses) {
+    const QString gone = QDir(dir.path()).filePath("NOPE");
+    EXPECT_EQ(ProjectFolders::createConfiguration(gone, "Line3"), ProjectFolders::CannotCreate);
+    EXPECT_FALSE(QFile::exists(gone));
+}
+
+TEST_F(Projects, ListHoldsOnlyFoldersInFileSystemOrder) {
+    for (const char *name : {"Pump", "LINE3", "alpha", ".hidden"})
+        ASSERT_TRUE(QDir(projects()).mkdir(name));
+    QFile file(at("notes.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList raw;
+    for (QDirIterator it(projects(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); it.hasNext();) {
+        it.next();
+        if (it.fileInfo().isDir())
+            raw.append(it.fileName());
+    }
+    EXPECT_EQ(ProjectFolders::listConfigurations(projects()), raw);
+    QStringList sorted = raw;
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({".hidden", "LINE3", "Pump", "alpha"}));
+    EXPECT_TRUE(ProjectFolders::listConfigurations(QDir(dir.path()).filePath("NOPE")).isEmpty());
+}
+
+TEST(ProjectNames, PreselectionComparesOnlyAToZWithoutCase) {
+    const QStringList list = {"Pump", "LINE3", "line3", "Ä1", "Motor"};
+    const std::pair<const char *, int> cases[] = {
+        {"Line3", 1}, {"line3", 1}, {"PUMP", 0}, {"motor", 4}, {"Ä1", 3}, {"ä1", 0}, {"Gone", 0}, {"", 0}, {"Line", 0},
+    };
+    for (const auto &[name, index] : cases)
+        EXPECT_EQ(ProjectFolders::preselection(list, QString::fromUtf8(name)), index) << name;
+    EXPECT_EQ(ProjectFolders::searchName(list, "Gone"), -1);
+    EXPECT_EQ(ProjectFolders::searchName(list, QString::fromUtf8("ä1")), -1);
+    EXPECT_EQ(ProjectFolders::preselection({}, "Line3"), -1);
+}
+
+TEST(ProjectNames, NameOfTheActiveFolder) {
+    EXPECT_EQ(ProjectFolders::nameOfFolder("/p/PROJECTS", "/p/PROJECTS/Line3"), "Line3");
+    EXPECT_EQ(ProjectFolders::nameOfFolder("/p/PROJECTS", "/p/PROJECTS/ Line 3 "), " Line 3 ");
+    EXPECT_EQ(ProjectFolders::nameOfFolder("/p/PROJECTS", ""), "");
+}
+
+} // namespace
