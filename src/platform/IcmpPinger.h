@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/Services.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// ICMP echo over IPv4: an unprivileged ICMP datagram socket where the system
+// allows one, else a raw socket. Only numeric dotted addresses are accepted, so
+// no name is ever looked up.
+class IcmpPinger : public IPinger {
+public:
+    enum class SocketKind { Automatic, Datagram, Raw };
+
+    static constexpr int Text_Area_Size = 1024;
+    static constexpr int Data_Size = 4 + Text_Area_Size;
+
+    explicit IcmpPinger(SocketKind kind = SocketKind::Automatic);
+
+    EchoResult echo(const QString &address, int timeoutMs) override;
+
+    // The data of the last echo reply that matched its request; empty before one.
+    QByteArray lastReplyData() const { return m_lastReplyData; }
+
+    // Four dot-separated decimal parts from 0 to 255; the address in network byte order.
+    static std::optional<quint32> parseAddress(const QString &address);
+    // Echo data: a 4-byte little-endian time stamp, then the address text in 8-bit
+    // characters, zero-filled to Text_Area_Size bytes.
+    static QByteArray echoData(quint32 timeStamp, const QString &address);
+    // A whole echo request with its checksum.
+    static QByteArray echoRequest(quint16 identifier, quint16 sequence, const QByteArray &data);
+
+private:
+    SocketKind m_kind;
+    quint16 m_sequence = 0;
+    QByteArray m_lastReplyData;
+};

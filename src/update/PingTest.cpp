@@ -1,0 +1,25 @@
+#include "update/PingTest.h"
+
+PingTest::Outcome PingTest::run(const Hooks &hooks) {
+    // 0 = nothing recorded yet, 1 = the latest attempt got a reply, 2 = it did not.
+    int ping = 0;
+    int successes = 0;
+    m_attempts = 0;
+    const qint64 t0 = m_clock.nowMs();
+    do {
+        const EchoResult result = m_pinger.echo(hooks.address(), Reply_Wait_Ms);
+        ++m_attempts;
+        if (result == EchoResult::CannotSend)
+            return Outcome::CannotSend;
+        ping = result == EchoResult::Reply ? 1 : 2;
+        if (hooks.reply)
+            hooks.reply(result);
+        // The echo waits for its own reply, so one pause per attempt is all the window needs.
+        m_clock.sleepMs(Step_Ms);
+        if (hooks.processMessages)
+            hooks.processMessages();
+        if (ping == 1)
+            ++successes;
+    } while (successes < 2 && m_clock.nowMs() - t0 <= Overall_Ms);
+    return ping == 1 ? Outcome::Found : Outcome::NotFound;
+}

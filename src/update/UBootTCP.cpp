@@ -1,0 +1,269 @@
+#include "update/UBootTCP.h"
+
+#include "app/ErrorDisplay.h"
+#include "app/LbButton.h"
+#include "app/TitlePanel.h"
+#include "app/UComon.h"
+#include "app/WindowPlacement.h"
+#include "image/USaveBincc.h"
+#include "update/AddressFields.h"
+#include "update/PingTest.h"
+#include "update/UpdaterCommand.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QColor kFound(0, 128, 0);
+const QColor kNotFound(255, 0, 0);
+
+// Keeps the busy cursor up for exactly as long as the updater wait lasts.
+} // namespace
+
+TFBootTCP::TFBootTCP(UComon &state, Services &services, QWidget *parent)
+    : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
+    setObjectName(QStringLiteral("FBootTCP"));
+    FormCreate();
+}
+
+QLabel *TFBootTCP::addLabel(QWidget *parent, const char *name) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+LbButton *TFBootTCP::addButton(QWidget *parent, const char *name, int width) {
+    auto *button = new LbButton(parent, QLatin1String(name));
+    button->resize(width, 28);
+    return button;
+}
+
+QCheckBox *TFBootTCP::addCheckBox(const char *name) {
+    auto *box = new QCheckBox(this);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(true);
+    return box;
+}
+
+void TFBootTCP::FormCreate() {
+    applyWindowStyle(this);
+    setFixedSize(350, 233);
+    auto *title = new TitlePanel(this);
+    L_SW_Desc = title->descriptionLabel();
+
+    L_IP_Address = addLabel(this, "L_IP_Address");
+    QLineEdit **fields[] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
+    const char *fieldNames[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
+    for (int i = 0; i < 4; ++i) {
+        *fields[i] = new QLineEdit(QStringLiteral("0"), this);
+        (*fields[i])->setObjectName(QLatin1String(fieldNames[i]));
+        (*fields[i])->resize(41, 21);
+    }
+    for (QLineEdit *field : {E_IP1, E_IP2, E_IP3})
+        field->installEventFilter(this);
+    Label2 = addLabel(this, "Label2");
+    Label3 = addLabel(this, "Label3");
+    Label4 = addLabel(this, "Label4");
+    for (QLabel *dot : {Label2, Label3, Label4}) {
+        dot->setText(QStringLiteral("."));
+        dot->adjustSize();
+    }
+    L_Ping = addLabel(this, "L_Ping");
+    Btn_Ping = addButton(this, "Btn_Ping", 110);
+    LPing = addLabel(this, "LPing");
+
+    L_Options = addLabel(this, "L_Options");
+    CB_Firmware = addCheckBox("CB_Firmware");
+    CB_Read_Firm = addCheckBox("CB_Read_Firm");
+    CB_Conf = addCheckBox("CB_Conf");
+    CB_Read_Conf = addCheckBox("CB_Read_Conf");
+
+    auto *buttons = new QFrame(this);
+    buttons->setObjectName(QStringLiteral("P_Button"));
+    buttons->setGeometry(0, height() - 40, width(), 40);
+    Btn_Cancel = addButton(buttons, "Btn_Cancel", 110);
+    Btn_Cancel->move(16, 6);
+    Btn_Next = addButton(buttons, "Btn_Next", 110);
+    Btn_Next->move(134, 6);
+    Btn_Update = addButton(buttons, "Btn_Update", 228);
+    Btn_Update->move(16, 6);
+
+    connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::LbButton2Click);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::LbButton4Click);
+    Set_Lang();
+}
+
+void TFBootTCP::Set_Lang() {
+    setWindowTitle(m_state.T(1700));
+    L_SW_Desc->setText(m_state.T(1700));
+    L_Ping->setText(m_state.T(1702));
+    Btn_Ping->setText(m_state.T(1703));
+    Btn_Cancel->setText(m_state.T(1704));
+    Btn_Next->setText(m_state.T(1705));
+    L_Options->setText(m_state.T(1706));
+    CB_Firmware->setText(m_state.T(1707));
+    CB_Read_Firm->setText(m_state.T(1708));
+    CB_Conf->setText(m_state.T(1709));
+    CB_Read_Conf->setText(m_state.T(1710));
+    Btn_Update->setText(m_state.T(1711));
+    for (QWidget *w : std::initializer_list<QWidget *>{L_SW_Desc, L_Ping, L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
+                                                       CB_Read_Conf})
+        w->adjustSize();
+}
+
+void TFBootTCP::showEvent(QShowEvent *event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFBootTCP::FormShow() {
+    const std::pair<QWidget *, QPoint> addressPage[] = {
+        {L_IP_Address, {16, 75}}, {E_IP1, {35, 97}},     {Label2, {83, 105}},  {E_IP2, {91, 97}},
+        {Label3, {139, 105}},     {E_IP3, {147, 97}},    {Label4, {195, 105}}, {E_IP4, {203, 97}},
+        {L_Ping, {16, 136}},      {Btn_Ping, {35, 155}}, {LPing, {151, 163}}};
+    for (const auto &[widget, at] : addressPage) {
+        widget->move(at);
+        widget->show();
+    }
+    LPing->clear();
+    Btn_Cancel->show();
+    Btn_Next->show();
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update})
+        w->hide();
+
+    QString ip1, ip2, ip3, ip4;
+    if (!m_state.Last_IP_Address.isEmpty() && Valid_IP(m_state.Last_IP_Address, ip1, ip2, ip3, ip4)) {
+        E_IP1->setText(ip1);
+        E_IP2->setText(ip2);
+        E_IP3->setText(ip3);
+        E_IP4->setText(ip4);
+    }
+    L_IP_Address->setText(m_state.T(1701) + QLatin1Char(' ') + UComon::Device_Code);
+    L_IP_Address->adjustSize();
+    Esegui_Ping = false;
+    centreOnScreen(this);
+}
+
+bool TFBootTCP::Valid_IP(const QString &IP, QString &ip1, QString &ip2, QString &ip3, QString &ip4) {
+    return ::Valid_IP(IP, ip1, ip2, ip3, ip4);
+}
+
+bool TFBootTCP::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == E_IP1)
+            return E_IP1KeyPress(key);
+        if (watched == E_IP2)
+            return E_IP2KeyPress(key);
+        if (watched == E_IP3)
+            return E_IP3KeyPress(key);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+// A typed dot is swallowed and moves on to the next field, when that one can take the focus.
+bool dotMovesTo(QKeyEvent *key, QLineEdit *next) {
+    if (key->text() != QLatin1String("."))
+        return false;
+    if (next->isEnabled() && next->isVisible())
+        next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+} // namespace
+
+bool TFBootTCP::E_IP1KeyPress(QKeyEvent *key) {
+    return dotMovesTo(key, E_IP2);
+}
+bool TFBootTCP::E_IP2KeyPress(QKeyEvent *key) {
+    return dotMovesTo(key, E_IP3);
+}
+bool TFBootTCP::E_IP3KeyPress(QKeyEvent *key) {
+    return dotMovesTo(key, E_IP4);
+}
+
+QString TFBootTCP::addressText() const {
+    return joinAddress(E_IP1->text(), E_IP2->text(), E_IP3->text(), E_IP4->text());
+}
+
+void TFBootTCP::showResult(int text, const QColor &colour) {
+    QPalette palette = LPing->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    LPing->setPalette(palette);
+    LPing->setText(m_state.T(text));
+    LPing->adjustSize();
+}
+
+void TFBootTCP::LbButton1Click() {
+    Esegui_Ping = false;
+    ping_ = 0;
+    if (!m_services.pinger || !m_services.clock) {
+        showResult(1714, kNotFound);
+        return;
+    }
+    PingTest test(*m_services.pinger, *m_services.clock);
+    const PingTest::Outcome outcome =
+        test.run({[this] { return addressText(); }, [] { QCoreApplication::processEvents(); },
+                  [this](EchoResult r) { PingReply(this, r); }});
+    switch (outcome) {
+    case PingTest::Outcome::Found:
+        Esegui_Ping = true;
+        showResult(1712, kFound);
+        break;
+    case PingTest::Outcome::NotFound:
+        showResult(1713, kNotFound);
+        break;
+    case PingTest::Outcome::CannotSend:
+        showResult(1714, kNotFound);
+        break;
+    }
+}
+
+void TFBootTCP::PingReply(QObject *ASender, EchoResult AReplyStatus) {
+    Q_UNUSED(ASender);
+    ping_ = AReplyStatus == EchoResult::Reply ? 1 : 2;
+}
+
+void TFBootTCP::LbButton2Click() {
+    if (!Esegui_Ping) {
+        m_services.messages->error(m_state.T(1715));
+        return;
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{L_IP_Address, E_IP1, Label2, E_IP2, Label3, E_IP3, Label4, E_IP4,
+                                                       L_Ping, Btn_Ping, LPing, Btn_Cancel, Btn_Next})
+        w->hide();
+    const std::pair<QWidget *, QPoint> optionsPage[] = {{L_Options, {16, 75}},
+                                                        {CB_Firmware, {36, 96}},
+                                                        {CB_Read_Firm, {56, 119}},
+                                                        {CB_Conf, {36, 142}},
+                                                        {CB_Read_Conf, {56, 165}}};
+    for (const auto &[widget, at] : optionsPage) {
+        widget->move(at);
+        widget->show();
+    }
+    Btn_Update->move(16, Btn_Update->y());
+    Btn_Update->show();
+    m_state.Last_IP_Address = addressText();
+}
+
+void TFBootTCP::LbButton4Click() {
+    if (!m_services.programs)
+        return;
+    const UpdateOptions options{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
+                                CB_Read_Conf->isChecked()};
+    const QString parameters =
+        updaterParameters(addressText(), options, firmwareImagePath(m_state), USaveBincc::imagePath(m_state));
+    // The wait freezes every window on purpose, so the cursor has to tell the user.
+    const WaitCursor busy;
+    runGuarded(*m_services.messages,
+               [&] { m_services.programs->startAndWait(updaterProgramPath(m_state), parameters); });
+}

@@ -1,0 +1,223 @@
+#include "update/UBootTCP.h"
+#include "TestProgram.h"
+#include "UpdateFakes.h"
+#include "app/LbButton.h"
+#include "app/UVelmoraneFirmWare.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Wizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        p.services.clock = &clock;
+        p.services.pinger = &pinger;
+        p.services.programs = &starter;
+    }
+    TFBootTCP &wizard() { return *p.program().windows().FBootTCP; }
+    template <typename T> T *child(const char *name) {
+        T *w = wizard().findChild<T *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char *name) { QTest::mouseClick(child<LbButton>(name), Qt::LeftButton); }
+    QString text(const char *name) { return child<QLabel>(name)->text(); }
+    void setFields(const QStringList &parts) {
+        const char *names[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
+        for (int i = 0; i < 4; ++i)
+            child<QLineEdit>(names[i])->setText(parts[i]);
+    }
+    QStringList fields() {
+        return {child<QLineEdit>("E_IP1")->text(), child<QLineEdit>("E_IP2")->text(), child<QLineEdit>("E_IP3")->text(),
+                child<QLineEdit>("E_IP4")->text()};
+    }
+    bool onOptionsPage() {
+        return child<QWidget>("Btn_Update")->isVisible() && !child<QWidget>("E_IP1")->isVisible() &&
+               !child<QWidget>("Btn_Next")->isVisible();
+    }
+
+    ManualClock clock;
+    ScriptedPinger pinger{clock};
+    RecordingStarter starter;
+    TestProgram p;
+};
+
+TEST_F(Wizard, ShowsTheAddressPageWithItsTextsAndPlaces) {
+    p.start();
+    p.state().Last_IP_Address = QStringLiteral("192.168.002.010");
+    wizard().show();
+    EXPECT_EQ(wizard().size(), QSize(350, 233));
+    EXPECT_EQ(wizard().windowTitle(), "Update Firmware from Etherner (UDP)");
+    EXPECT_EQ(text("L_SW_Code"), "CQ40311");
+    EXPECT_EQ(text("L_SW_Desc"), "Update Firmware from Etherner (UDP)");
+    EXPECT_EQ(text("L_IP_Address"), "Insert the IP Address of  GX40311");
+    EXPECT_EQ(text("L_Ping"), "Check the Connection the device");
+    EXPECT_EQ(child<LbButton>("Btn_Ping")->text(), "Ping");
+    EXPECT_EQ(child<LbButton>("Btn_Cancel")->text(), "Cancel");
+    EXPECT_EQ(child<LbButton>("Btn_Next")->text(), "Next");
+    EXPECT_EQ(child<LbButton>("Btn_Update")->text(), "Execute update firmware");
+    EXPECT_EQ(fields(), QStringList({"192", "168", "002", "010"}));
+    const std::pair<const char *, QRect> places[] = {
+        {"E_IP1", {35, 97, 41, 21}},     {"E_IP2", {91, 97, 41, 21}},      {"E_IP3", {147, 97, 41, 21}},
+        {"E_IP4", {203, 97, 41, 21}},    {"Btn_Ping", {35, 155, 110, 28}}, {"Btn_Cancel", {16, 6, 110, 28}},
+        {"Btn_Next", {134, 6, 110, 28}}, {"P_Button", {0, 193, 350, 40}},  {"P_Title", {0, 0, 350, 69}}};
+    for (const auto &[name, rect] : places)
+        EXPECT_EQ(child<QWidget>(name)->geometry(), rect) << name;
+    for (const char *name : {"L_IP_Address", "Label2", "Label3", "Label4", "L_Ping", "LPing"})
+        EXPECT_TRUE(child<QWidget>(name)->isVisible()) << name;
+    EXPECT_EQ(child<QWidget>("L_IP_Address")->pos(), QPoint(16, 75));
+    EXPECT_EQ(child<QWidget>("LPing")->pos(), QPoint(151, 163));
+    for (const char *name : {"L_Options", "CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"})
+        EXPECT_FALSE(child<QWidget>(name)->isVisible()) << name;
+    wizard().hide();
+
+    // A stored address that is not valid leaves the fields as they were.
+    for (const char *bad : {"192.168.1", "10.0.0.300"}) {
+        p.state().Last_IP_Address = QLatin1String(bad);
+        wizard().show();
+        EXPECT_EQ(fields(), QStringList({"192", "168", "002", "010"})) << bad;
+        wizard().hide();
+    }
+}
+
+TEST_F(Wizard, DotMovesToTheNextFieldExceptInTheLastOne) {
+    p.start();
+    wizard().show();
+    setFields({"", "", "", ""});
+    QTest::keyClicks(child<QLineEdit>("E_IP2"), "16.");
+    EXPECT_EQ(child<QLineEdit>("E_IP2")->text(), "16");
+    EXPECT_EQ(wizard().focusWidget(), child<QLineEdit>("E_IP3"));
+    QTest::keyClicks(child<QLineEdit>("E_IP4"), "5.");
+    EXPECT_EQ(child<QLineEdit>("E_IP4")->text(), "5.");
+}
+
+TEST_F(Wizard, PassedTestLeadsToOptionsAndTheUpdaterGetsTheAddress) {
+    p.start();
+    p.state().setActiveProject(QStringLiteral("Line3"));
+    wizard().show();
+    setFields({"127", "0", "0", "1"});
+    pinger.script.enqueue(EchoResult::Reply);
+    click("Btn_Ping");
+    EXPECT_EQ(pinger.addresses, QStringList({"127.0.0.1", "127.0.0.1"}));
+    EXPECT_EQ(text("LPing"), "Device Found!");
+    EXPECT_EQ(child<QLabel>("LPing")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_TRUE(wizard().Esegui_Ping);
+    EXPECT_EQ(wizard().ping_, 1);
+
+    // Fields edited after a passed test go forward as they are.
+    child<QLineEdit>("E_IP4")->setText("2");
+    click("Btn_Next");
+    EXPECT_TRUE(onOptionsPage());
+    EXPECT_EQ(p.state().Last_IP_Address, "127.0.0.2");
+    const std::pair<const char *, QPoint> places[] = {{"L_Options", {16, 75}},     {"CB_Firmware", {36, 96}},
+                                                      {"CB_Read_Firm", {56, 119}}, {"CB_Conf", {36, 142}},
+                                                      {"CB_Read_Conf", {56, 165}}, {"Btn_Update", {16, 6}}};
+    for (const auto &[name, at] : places)
+        EXPECT_EQ(child<QWidget>(name)->pos(), at) << name;
+    EXPECT_EQ(child<QCheckBox>("CB_Conf")->text(), "Configuration");
+
+    child<QCheckBox>("CB_Read_Firm")->setChecked(false);
+    click("Btn_Update");
+    ASSERT_EQ(starter.programs.size(), 1);
+    EXPECT_EQ(starter.programs[0], QDir(p.folder()).filePath("TCP_40311_Update"));
+    EXPECT_EQ(starter.parameters[0], QStringLiteral("127.0.0.2 2007 FW NO PW PR \"%1\" \"%2\"")
+                                         .arg(p.path("MASTER/sim40311.sim"), p.path("PROJECTS/Line3/bin/bank.bin")));
+    EXPECT_TRUE(onOptionsPage());
+    wizard().hide();
+
+    // The next showing starts on the address page again, with the boxes as the user left them.
+    wizard().show();
+    EXPECT_TRUE(child<QWidget>("E_IP1")->isVisible());
+    EXPECT_FALSE(child<QWidget>("Btn_Update")->isVisible());
+    EXPECT_FALSE(wizard().Esegui_Ping);
+    EXPECT_TRUE(text("LPing").isEmpty());
+    EXPECT_FALSE(child<QCheckBox>("CB_Read_Firm")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("CB_Firmware")->isChecked());
+}
+
+TEST_F(Wizard, FailedTestsShowTheirTextAndNextRefuses) {
+    p.start();
+    wizard().show();
+    struct Case {
+        EchoResult result;
+        const char *text;
+    };
+    for (const Case &c : {Case{EchoResult::NoReply, "Device Not Found!"},
+                          Case{EchoResult::CannotSend, "Error!!! Check the Ip Address"}}) {
+        pinger.script.clear();
+        pinger.script.enqueue(c.result);
+        click("Btn_Ping");
+        EXPECT_EQ(text("LPing"), c.text);
+        EXPECT_EQ(child<QLabel>("LPing")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_FALSE(wizard().Esegui_Ping);
+    }
+    click("Btn_Next");
+    EXPECT_EQ(p.messages.errors, QStringList({"Device not found in network"}));
+    EXPECT_FALSE(onOptionsPage());
+    EXPECT_EQ(p.state().Last_IP_Address, "192.168.2.205");
+}
+
+class UpdateDevice : public Wizard {
+protected:
+    void startWithLine3(const QByteArray &parGen) {
+        p.makeFolder("PROJECTS/Line3/bin");
+        if (!parGen.isEmpty())
+            p.writeFile("PROJECTS/Line3/ParGen.xml", parGen);
+        p.start();
+        p.state().setActiveProject(QStringLiteral("Line3"));
+        p.state().Set_Files();
+    }
+    // Presses Update Device; true when the wizard opened (it is closed again at once).
+    bool pressUpdateDevice() {
+        bool opened = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                opened = modal == &wizard();
+                modal->reject();
+            }
+        });
+        poll.start();
+        QTest::mouseClick(p.program().mainWindow().findChild<LbButton *>("Btn_CreateBin"), Qt::LeftButton);
+        QTest::qWait(30);
+        return opened;
+    }
+};
+
+TEST_F(UpdateDevice, WritesTheImageThenOpensTheWizard) {
+    startWithLine3({});
+    EXPECT_TRUE(pressUpdateDevice());
+    const QByteArray bank = p.readFile("PROJECTS/Line3/bin/bank.bin");
+    ASSERT_EQ(bank.size(), 2048);
+    EXPECT_EQ(quint8(bank[2044]), 0x4F);
+    EXPECT_EQ(quint8(bank[2045]), 0x02);
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
+TEST_F(UpdateDevice, AFailedWriteIsShownAndTheWizardStaysClosed) {
+    startWithLine3({});
+    p.writeFile("PROJECTS/Line3/bin/bank.bin", "old");
+    QDir(p.path("PROJECTS/Line3/bin")).removeRecursively();
+    EXPECT_FALSE(pressUpdateDevice());
+    ASSERT_EQ(p.messages.errors.size(), 1);
+    EXPECT_TRUE(p.messages.errors[0].contains("bank.bin"));
+}
+
+TEST_F(UpdateDevice, AParseErrorStopsBeforeAnythingIsWritten) {
+    startWithLine3("<Par_Gen><DNETS_ID_DEV>");
+    p.writeFile("PROJECTS/Line3/bin/bank.bin", "old");
+    EXPECT_FALSE(pressUpdateDevice());
+    EXPECT_EQ(p.messages.errors.size(), 1);
+    EXPECT_EQ(p.readFile("PROJECTS/Line3/bin/bank.bin"), "old");
+}
+
+} // namespace
