@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class UComon;
+
+// What the Advanced Functions window takes from the configuration's files.
+namespace AdvanceSetup {
+
+// The converter's address from "PROFINET_IP1".."PROFINET_IP4" of the parameter
+// file, each part "192", "168", "0" or "5" when missing. Throws CqError when the
+// file exists but is not well-formed.
+QString converterAddress(const QString &parGenPath);
+
+// One description per poll from the Modbus access editor file: its read
+// entries, then its write entries, at most 1024. Empty when the file is
+// missing; throws CqError when it is not well-formed.
+QStringList pollDescriptions(const QString &setAccessPath, const UComon &texts);
+
+} // namespace AdvanceSetup
