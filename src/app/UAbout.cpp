@@ -9,9 +9,7 @@
 #include <QUrl>
 
 TFAbout::TFAbout(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state), m_services(services) {
+    : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
 
@@ -78,4 +76,6 @@ void TFAbout::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TFAbout::Label4Click() { m_services.urls->open(m_state.homePageUrl()); }
+void TFAbout::Label4Click() {
+    m_services.urls->open(m_state.homePageUrl());
+}

@@ -8,7 +8,15 @@
 #include "app/UAbout.h"
 #include "app/UComon.h"
 #include "app/WindowPlacement.h"
+#include "comm/UParGen.h"
+#include "editors/USetAccess.h"
+#include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
+#include "options/USoftOptions.h"
+#include "options/VersionCheck.h"
+#include "projects/UNew_Project.h"
+#include "projects/UOpenConf.h"
+#include "update/UBootTCP.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -119,6 +127,9 @@ void TFVelmoraneFirmWare::layoutControls() {
     LL_Update = addLabel("LL_Update", 208, 19);
     LL_Update->resize(294, 17);
     LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->setOpenExternalLinks(false);
+    connect(LL_Update, &QLabel::linkActivated, this, &TFVelmoraneFirmWare::LL_UpdateLinkClick);
     LL_Update->hide();
 
     for (int i = 0; i < 9; ++i) {
@@ -211,15 +222,43 @@ void TFVelmoraneFirmWare::showConfigurationLines() {
 
 void TFVelmoraneFirmWare::Change_Language() {
     Set_Lang();
+    if (m_windows.FBootTCP)
+        m_windows.FBootTCP->Set_Lang();
+    if (m_windows.FNew_Project)
+        m_windows.FNew_Project->Set_Lang();
+    if (m_windows.FOpenConf)
+        m_windows.FOpenConf->Set_Lang();
+    if (m_windows.FParGen)
+        m_windows.FParGen->Set_Lang();
+    if (m_windows.FSoftOptions)
+        m_windows.FSoftOptions->Set_Lang();
 }
 
 void TFVelmoraneFirmWare::Set_Files() { m_state.Set_Files(); }
 
+void TFVelmoraneFirmWare::Create_New_Project() {
+    // On OK the dialog has already made the configuration active and derived its files.
+    if (m_windows.FNew_Project && m_windows.FNew_Project->exec() == QDialog::Accepted)
+        showConfigurationLines();
+}
+
+void TFVelmoraneFirmWare::Open_Project() {
+    if (!m_windows.FOpenConf || m_windows.FOpenConf->exec() != QDialog::Accepted)
+        return;
+    // An empty choice leaves no configuration active.
+    m_state.setActiveProject(m_windows.FOpenConf->Name_Conf);
+    showConfigurationLines();
+    Set_Files();
+}
+
 void TFVelmoraneFirmWare::applyTimerRule() {
-    if (m_state.enable_internet && m_state.enable_update)
-        Timer_Update->start();
-    else
+    // A running timer keeps its count; only a stopped one starts afresh.
+    if (m_state.enable_internet && m_state.enable_update) {
+        if (!Timer_Update->isActive())
+            Timer_Update->start();
+    } else {
         Timer_Update->stop();
+    }
 }
 
 void TFVelmoraneFirmWare::Save_Setting() { SettingsFile::save(m_state); }
@@ -230,8 +269,14 @@ void TFVelmoraneFirmWare::Btn_Click() {
 }
 
 void TFVelmoraneFirmWare::dispatch(QObject *sender) {
-    if (sender == Btn_New || sender == Btn_Open)
+    if (sender == Btn_New) {
+        Create_New_Project();
         return;
+    }
+    if (sender == Btn_Open) {
+        Open_Project();
+        return;
+    }
     if (sender == Btn_Close) {
         close();
         return;
@@ -241,28 +286,64 @@ void TFVelmoraneFirmWare::dispatch(QObject *sender) {
             m_windows.FAbout->exec();
         return;
     }
-    if (sender == Btn_Opz)
+    if (sender == Btn_Opz) {
+        if (m_windows.FSoftOptions && m_windows.FSoftOptions->exec() == QDialog::Accepted) {
+            Save_Setting();
+            applyTimerRule();
+        }
         return;
+    }
     if (!m_state.hasActiveProject()) {
         m_services.messages->error(m_state.T(18));
         return;
     }
-    if (sender == Btn_Prm_Gen)
+    if (sender == Btn_Prm_Gen) {
+        if (m_windows.FParGen)
+            m_windows.FParGen->exec();
         return;
+    }
     if (dispatchEditor(sender))
         return;
     if (sender == Btn_CreateBin)
-        return;
+        Update_Device();
+}
+
+void TFVelmoraneFirmWare::Update_Device() {
+    // The record carries nothing between compilations, so a fresh one serves each time.
+    // A parse error or a failed write throws: the wizard must not offer a stale bank.bin.
+    USaveBincc bin(m_state);
+    bin.Compile_Configuration();
+    bin.Write_Configuration_Image();
+    if (m_windows.FBootTCP)
+        m_windows.FBootTCP->exec();
 }
 
 bool TFVelmoraneFirmWare::dispatchEditor(QObject *sender) {
-    // The editors of the sibling models are not part of this program yet.
-    return m_editorButtons.contains(qobject_cast<LbButton *>(sender));
+    auto *button = qobject_cast<LbButton *>(sender);
+    if (!m_editorButtons.contains(button))
+        return false;
+    // The editor shows its own errors; its modal result is of no interest here.
+    if (button->objectName() == QLatin1String("Btn_Set_Access") && m_windows.FSetAccess)
+        m_windows.FSetAccess->exec();
+    return true;
 }
 
 void TFVelmoraneFirmWare::L_QuellnetClick() { m_services.urls->open(m_state.homePageUrl()); }
 
-void TFVelmoraneFirmWare::Timer_UpdateTimer() {}
+void TFVelmoraneFirmWare::Timer_UpdateTimer() {
+    // Stopped while the request blocks, so ticks never overlap.
+    Timer_Update->stop();
+    if (VersionCheck::Check_Version(m_services.http, UComon::Maker_Site)) {
+        LL_Update->setText(VersionCheck::announcement(m_state.T(19), VersionCheck::downloadUrl(UComon::Maker_Site)));
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(7200000);
+    Timer_Update->start();
+}
+
+void TFVelmoraneFirmWare::LL_UpdateLinkClick(const QString &Link) { m_services.urls->open(Link); }
 
 void TFVelmoraneFirmWare::FormClose() {
     // A settings file that cannot be written must not keep the program open.

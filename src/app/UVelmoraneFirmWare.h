@@ -22,6 +22,9 @@ public:
     void Change_Language();
     void Save_Setting();
     void Set_Files();
+    void Create_New_Project();
+    void Open_Project();
+    void Update_Device();
     // Applies the update-check timer rule to the current options.
     void applyTimerRule();
     QTimer *updateTimer() const { return Timer_Update; }
@@ -39,6 +42,7 @@ private:
     void L_QuellnetClick();
     void FormClose();
     void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString &Link);
     void showConfigurationLines();
     LbButton *addButton(const char *name, int left, int top, int width, int height);
     QLabel *addLabel(const char *name, int left, int top);

@@ -1,5 +1,6 @@
 #include "app/WindowPlacement.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -21,4 +22,12 @@ void applyWindowStyle(QWidget *window) {
     QFont font(QStringLiteral("Verdana"));
     font.setPixelSize(11);
     window->setFont(font);
+}
+
+WaitCursor::WaitCursor() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QGuiApplication::restoreOverrideCursor();
 }

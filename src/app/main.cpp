@@ -3,6 +3,9 @@
 #include "app/UComon.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "app/WindowPlacement.h"
+#include "options/CurlHttpClient.h"
+#include "platform/IcmpPinger.h"
+#include "platform/StartProgram.h"
 #include "platform/SteadyClock.h"
 
 #include <QApplication>
@@ -13,10 +16,16 @@ int main(int argc, char *argv[]) {
     GuiMessages messages;
     GuiUrlOpener urls;
     SteadyClock clock;
+    CurlHttpClient http;
+    IcmpPinger pinger;
+    StartProgram programs;
     Services services;
     services.messages = &messages;
     services.urls = &urls;
     services.clock = &clock;
+    services.http = &http;
+    services.pinger = &pinger;
+    services.programs = &programs;
     CqProgram program(state, services);
     TFVelmoraneFirmWare &main = program.mainWindow();
     main.show();

@@ -1,0 +1,183 @@
+#include "editors/EditorFile.h"
+
+#include "app/CqError.h"
+#include "app/SaveFile.h"
+#include "comm/IntegerText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+QString shown(const QString &name) {
+    return QDir::toNativeSeparators(name);
+}
+
+// Appends the cells of the row element the reader stands on, in column order.
+// An absent required attribute sets missing and ends the row.
+void readRow(const QXmlStreamAttributes &attributes, int number, const TableDefinition &def, const QString &name,
+             QStringList &row, std::optional<QString> &missing) {
+    for (const EditorColumn &c : def.columns) {
+        if (c.attribute.isEmpty()) {
+            row.append(QString());
+        } else if (attributes.hasAttribute(c.attribute)) {
+            row.append(attributes.value(c.attribute).toString());
+        } else if (c.optional) {
+            row.append(c.absentText);
+        } else {
+            const QString where = def.section.isEmpty() ? QString() : QStringLiteral(" of \"%1\"").arg(def.section);
+            missing = QStringLiteral("%1: row %2%3 has no attribute \"%4\"")
+                          .arg(shown(name))
+                          .arg(number)
+                          .arg(where, c.attribute);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// What a load collects before any table is touched: the file must prove
+// well-formed to its end first.
+struct EditorFile::Collected {
+    std::vector<std::optional<QList<QStringList>>> rows; // per table; nothing = not in the file
+    std::optional<QString> missing;                      // the first absent required attribute
+
+    void addRow(int table, const TableDefinition &def, const QXmlStreamAttributes &attributes, const QString &name) {
+        QList<QStringList> &list = *rows[table];
+        if (missing || list.size() >= def.rows)
+            return;
+        list.append(QStringList());
+        readRow(attributes, static_cast<int>(list.size()), def, name, list.last(), missing);
+    }
+};
+
+EditorFile::EditorFile(EditorFormat format) : m_format(std::move(format)) {
+    for (const TableDefinition &def : m_format.tables)
+        m_tables.push_back(std::make_unique<EditorTable>(def));
+}
+
+EditorFile::~EditorFile() = default;
+
+void EditorFile::clear() {
+    for (auto &t : m_tables)
+        t->clearAll();
+}
+
+void EditorFile::load(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CqError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(path), file.errorString()));
+    loadBytes(file.readAll(), path);
+}
+
+void EditorFile::loadBytes(const QByteArray &bytes, const QString &nameForMessages) {
+    QXmlStreamReader xml(bytes);
+    Collected found;
+    found.rows.resize(m_tables.size());
+    // The root is the document's first node: a declaration, comment, processing
+    // instruction or document type before the first element leaves no root element.
+    xml.readNext();
+    bool rootFirst = xml.tokenType() == QXmlStreamReader::StartDocument && xml.documentVersion().isEmpty();
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
+        const auto token = xml.tokenType();
+        if (token == QXmlStreamReader::Comment || token == QXmlStreamReader::ProcessingInstruction ||
+            token == QXmlStreamReader::DTD)
+            rootFirst = false;
+    }
+    if (rootFirst && xml.tokenType() == QXmlStreamReader::StartElement)
+        readRoot(xml, found, nameForMessages);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        throw CqError(QStringLiteral("%1: %2 (line %3, column %4)")
+                          .arg(shown(nameForMessages), xml.errorString())
+                          .arg(xml.lineNumber())
+                          .arg(xml.columnNumber()));
+    for (size_t t = 0; t < m_tables.size(); ++t) {
+        if (found.rows[t])
+            m_tables[t]->setAllRows(*found.rows[t]);
+    }
+    if (found.missing)
+        throw CqError(*found.missing);
+}
+
+// The reader stands on the root element. Sections are the first child element
+// of their name; any child element of a section (or of the root, for formats
+// without sections) is a row.
+void EditorFile::readRoot(QXmlStreamReader &xml, Collected &found, const QString &name) const {
+    for (size_t t = 0; t < m_tables.size(); ++t) {
+        if (m_tables[t]->definition().section.isEmpty())
+            found.rows[t].emplace();
+    }
+    while (xml.readNextStartElement()) {
+        for (size_t t = 0; t < m_tables.size(); ++t) {
+            if (m_tables[t]->definition().section.isEmpty())
+                found.addRow(static_cast<int>(t), m_tables[t]->definition(), xml.attributes(), name);
+        }
+        int section = -1;
+        for (size_t t = 0; t < m_tables.size() && section < 0; ++t) {
+            const QString &s = m_tables[t]->definition().section;
+            if (!s.isEmpty() && !found.rows[t] && xml.name() == s && !found.missing)
+                section = static_cast<int>(t);
+        }
+        if (section < 0) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        found.rows[section].emplace();
+        while (xml.readNextStartElement()) {
+            found.addRow(section, m_tables[section]->definition(), xml.attributes(), name);
+            xml.skipCurrentElement();
+        }
+    }
+}
+
+QByteArray EditorFile::toBytes() const {
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(false);
+    w.writeStartElement(m_format.root);
+    for (const auto &t : m_tables) {
+        const TableDefinition &def = t->definition();
+        if (!def.section.isEmpty())
+            w.writeStartElement(def.section);
+        const int used = t->usedRows();
+        for (int r = 1; r <= used; ++r) {
+            w.writeStartElement(def.rowElement);
+            for (int c = 1; c < t->gridColumns(); ++c) {
+                if (!def.columns.at(c - 1).attribute.isEmpty())
+                    w.writeAttribute(def.columns.at(c - 1).attribute, t->cell(c, r));
+            }
+            w.writeEndElement();
+        }
+        if (!def.section.isEmpty())
+            w.writeEndElement();
+    }
+    w.writeEndElement();
+    if (!m_format.versionComment.isEmpty())
+        w.writeComment(m_format.versionComment);
+    if (w.hasError())
+        throw CqError(QStringLiteral("Cannot build the document \"%1\"").arg(m_format.root));
+    return bytes;
+}
+
+void EditorFile::save(const QString &path) const {
+    writeFileAtomically(path, toBytes());
+}
+
+qint32 integerAttribute(const QXmlStreamAttributes &row, const QString &attribute, int rowNumber,
+                        const QString &nameForMessages) {
+    const std::optional<qint32> value =
+        row.hasAttribute(attribute) ? integerText(row.value(attribute)) : std::optional<qint32>();
+    if (!value)
+        throw CqError(QStringLiteral("%1: the attribute \"%2\" of row %3 is missing or not a number")
+                          .arg(shown(nameForMessages), attribute)
+                          .arg(rowNumber));
+    return *value;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "editors/EditorTable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The format of one editor file and the tables it holds.
+struct EditorFormat {
+    QString root;
+    QString versionComment;        // written at document level after the root; empty = none
+    QList<TableDefinition> tables; // in file order
+};
+
+// The tables of one editor together with its file: load fills the grids from a
+// file, save writes the used rows back with every cell text unchanged.
+class QXmlStreamAttributes;
+class QXmlStreamReader;
+
+class EditorFile {
+public:
+    explicit EditorFile(EditorFormat format);
+    ~EditorFile();
+    EditorFile(const EditorFile &) = delete;
+    EditorFile &operator=(const EditorFile &) = delete;
+
+    const EditorFormat &format() const { return m_format; }
+    int tableCount() const { return static_cast<int>(m_tables.size()); }
+    EditorTable &table(int i) { return *m_tables.at(i); }
+    const EditorTable &table(int i) const { return *m_tables.at(i); }
+
+    // Empties every table.
+    void clear();
+    // Loads the file at path when it exists (a missing file changes nothing).
+    // Throws CqError when it cannot be read, is not well-formed or a row lacks a
+    // required attribute; the rows read up to the failure stay in the tables.
+    void load(const QString &path);
+    void loadBytes(const QByteArray &bytes, const QString &nameForMessages);
+
+    // The document of the used rows: no declaration, no indentation, UTF-8.
+    QByteArray toBytes() const;
+    // Replaces the file at path whole; throws CqError when it cannot be written.
+    void save(const QString &path) const;
+
+private:
+    struct Collected;
+    void readRoot(QXmlStreamReader &xml, Collected &found, const QString &name) const;
+
+    EditorFormat m_format;
+    std::vector<std::unique_ptr<EditorTable>> m_tables;
+};
+
+// Reads an attribute of a row that must hold an integer text; throws CqError
+// naming the file, the row and the attribute when it is absent or not an integer text.
+qint32 integerAttribute(const QXmlStreamAttributes &row, const QString &attribute, int rowNumber,
+                        const QString &nameForMessages);

@@ -1,0 +1,148 @@
+#include "editors/EditorFile.h"
+#include "EditorFixtures.h"
+#include "app/CqError.h"
+#include "editors/ModbusAccess.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamAttributes>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ModbusAccess::Variant;
+
+const QByteArray kOneReadRow =
+    "<EtherNetIP_to_Modbus_TCP_Master><Modbus_Read>"
+    "<row IP_Address=\" 10.0.0.1\" Port=\"0x1F6\" Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" "
+    "NPoint=\"16 \" PollTime=\"100\" MaxError=\"3\" Position=\"0\" Bit=\"\" Swap=\"N\" Swap_Word=\"Y\" "
+    "Mnemonic=\"a &amp; &lt;b&gt; &quot;c&quot;&#10;\xC3\xA4\"/>"
+    "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus_TCP_Master>";
+
+QByteArray readRows(int count, const char *extra = "") {
+    QByteArray rows;
+    for (int i = 0; i < count; ++i)
+        rows += QByteArray("<row IP_Address=\"10.0.0.") + QByteArray::number(i) +
+                "\" Port=\"502\" Slave_ID=\"1\" Type=\"Coil Status\" Address=\"0\" NPoint=\"1\" PollTime=\"1\" "
+                "MaxError=\"0\" Position=\"0\" Bit=\"0\" Mnemonic=\"\"" +
+                extra + "/>";
+    return rows;
+}
+
+TEST(EditorFile, WritesUsedRowsWithTheirTextsUnchanged) {
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    file.table(0).setRowTexts(1, {" 10.0.0.1", "0x1F6", "1", "Holding Register", "0", "16 ", "100", "3", "0", "", "N",
+                                  "Y", QString::fromUtf8("a & <b> \"c\"\n\xC3\xA4")});
+    file.table(0).setRowTexts(3, {"10.0.0.9", "1"}); // below the blank key of row 2: not saved
+    file.table(1).setRowTexts(1, {"   ", "502"});    // a blank key: the write table has no used row
+    EXPECT_EQ(file.toBytes(), kOneReadRow);
+}
+
+TEST(EditorFile, RoundTripIsByteExact) {
+    const QByteArray writeRow = "<row IP_Address=\"1.2.3.4\" Port=\"1\" Slave_ID=\"2\" Type=\"Coil Status\" "
+                                "Address=\"$10\" NPoint=\"8\" PollTime=\"0\" OnChange=\"Y\" MaxError=\"1\" "
+                                "Position=\"4\" Bit=\"7\" Swap=\"\" Swap_Word=\"N\" Mnemonic=\"w\"/>";
+    QByteArray bytes = kOneReadRow;
+    bytes.replace("<Modbus_Write/>", "<Modbus_Write>" + writeRow + "</Modbus_Write>");
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    file.loadBytes(bytes, "f.xml");
+    EXPECT_EQ(file.table(0).cell(1, 1), " 10.0.0.1");
+    EXPECT_EQ(file.table(0).cell(13, 1), QString::fromUtf8("a & <b> \"c\"\n\xC3\xA4"));
+    EXPECT_EQ(file.table(1).cell(8, 1), "Y");
+    EXPECT_EQ(file.toBytes(), bytes);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Modbus_TCP_Master_Access.xml");
+    file.save(path);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+}
+
+TEST(EditorFile, VersionCommentFollowsTheRootAndRowsMayHangFromTheRoot) {
+    TableDefinition rows;
+    rows.rows = 32;
+    rows.columns = {textColumn("NodeID"), textColumn("Mnemonic")};
+    EditorFormat format{"Node_Guarding", "SW_VERSION = 1.303", {rows}};
+    EditorFile file(format);
+    file.table(0).setRowTexts(1, {"5", "m"});
+    const QByteArray bytes =
+        "<Node_Guarding><row NodeID=\"5\" Mnemonic=\"m\"/></Node_Guarding><!--SW_VERSION = 1.303-->";
+    EXPECT_EQ(file.toBytes(), bytes);
+    EditorFile again(format);
+    again.loadBytes(bytes, "n.xml");
+    EXPECT_EQ(again.toBytes(), bytes);
+}
+
+TEST(EditorFile, AbsentSwapAttributesReadAsN) {
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    file.loadBytes("<r><Modbus_Read>" + readRows(1) + "</Modbus_Read></r>", "f.xml");
+    EXPECT_EQ(file.table(0).cell(11, 1), "N");
+    EXPECT_EQ(file.table(0).cell(12, 1), "N");
+    EXPECT_EQ(file.table(0).cell(1, 1), "10.0.0.0");
+}
+
+TEST(EditorFile, TakesOnlyAsManyRowsAsTheGridHas) {
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    file.loadBytes("<r><Modbus_Read>" + readRows(600) + "</Modbus_Read></r>", "f.xml");
+    EXPECT_EQ(file.table(0).usedRows(), 512);
+    EXPECT_EQ(file.table(0).cell(1, 512), "10.0.0.511");
+}
+
+TEST(EditorFile, MissingRequiredAttributeStopsTheLoadAndKeepsTheRowsSoFar) {
+    QByteArray rows = readRows(3);
+    rows.replace("IP_Address=\"10.0.0.2\" Port=\"502\"", "IP_Address=\"10.0.0.2\"");
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    try {
+        file.loadBytes("<r><Modbus_Read>" + rows + "</Modbus_Read><Modbus_Write>" + rows + "</Modbus_Write></r>",
+                       "/p/f.xml");
+        FAIL() << "no error";
+    } catch (const CqError &e) {
+        EXPECT_EQ(e.message(), "/p/f.xml: row 3 of \"Modbus_Read\" has no attribute \"Port\"");
+    }
+    EXPECT_EQ(file.table(0).cell(1, 2), "10.0.0.1");
+    EXPECT_EQ(file.table(0).cell(1, 3), "10.0.0.2");
+    EXPECT_EQ(file.table(0).cell(2, 3), "");
+    EXPECT_EQ(file.table(1).usedRows(), 0);
+}
+
+TEST(EditorFile, OnlyTheFirstNodeIsTheRootAndMissingSectionsStayEmpty) {
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    for (const char *before : {"<!--c-->", "<?xml version=\"1.0\"?>", "<?pi x?>"}) {
+        file.loadBytes(before + ("<r><Modbus_Read>" + readRows(2) + "</Modbus_Read></r>"), "f.xml");
+        EXPECT_EQ(file.table(0).usedRows(), 0) << before;
+    }
+    // Any child element of a section is a row; a missing section leaves its table empty.
+    file.loadBytes("<r><Modbus_Read>" + readRows(1).replace("<row", "<x") + "</Modbus_Read></r>", "f.xml");
+    EXPECT_EQ(file.table(0).usedRows(), 1);
+    EXPECT_EQ(file.table(1).usedRows(), 0);
+}
+
+TEST(EditorFile, NotWellFormedOrUnreadableFilesThrow) {
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    file.table(0).setCell(1, 1, "kept");
+    // A fault after the rows still leaves every table as it was.
+    EXPECT_THROW(file.loadBytes("<r><Modbus_Read>" + readRows(3) + "</Modbus_Read>", "f.xml"), CqError);
+    EXPECT_THROW(file.loadBytes("<r><Modbus_Read>" + readRows(3) + "</Modbus_Read></r><r/>", "f.xml"), CqError);
+    EXPECT_EQ(file.table(0).cell(1, 1), "kept");
+    EXPECT_EQ(file.table(0).usedRows(), 1);
+    QTemporaryDir dir;
+    EXPECT_NO_THROW(file.load(dir.filePath("missing.xml")));
+    EXPECT_THROW(file.save(dir.filePath("no/such/folder/f.xml")), CqError);
+}
+
+TEST(EditorFile, IntegerAttributesMustBeIntegerTexts) {
+    QXmlStreamAttributes row;
+    row.append("B1", " 0x10");
+    row.append("B2", "16 ");
+    EXPECT_EQ(integerAttribute(row, "B1", 1, "i.xml"), 16);
+    EXPECT_THROW(integerAttribute(row, "B2", 1, "i.xml"), CqError);
+    try {
+        integerAttribute(row, "B3", 4, "i.xml");
+        FAIL() << "no error";
+    } catch (const CqError &e) {
+        EXPECT_EQ(e.message(), "i.xml: the attribute \"B3\" of row 4 is missing or not a number");
+    }
+}
+
+} // namespace
