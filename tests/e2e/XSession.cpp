@@ -22,10 +22,9 @@ XSession::~XSession() {
 bool XSession::startServer() {
     m_server = std::make_unique<QProcess>();
     // -displayfd picks a free display and reports it on our pipe.
-    m_server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                              QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp")});
+    m_server->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server->waitForStarted(5000))
         return false;
     QByteArray out;
@@ -74,8 +73,8 @@ QByteArray XSession::xdotool(const QStringList &args, int timeoutMs) {
 QString XSession::findWindow(const QString &titlePattern, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        const QByteArray out =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
+        const QByteArray out = xdotool(
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
         const QList<QByteArray> ids = out.trimmed().split('\n');
         if (!ids.isEmpty() && !ids.last().isEmpty())
             return QString::fromLatin1(ids.last());
