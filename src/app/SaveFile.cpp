@@ -25,10 +25,15 @@ void writeAll(QIODevice &device, const QByteArray &bytes, const QString &nameFor
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (full disk, file size limit) fails here.
+    // Buffered, it would fail only in the flush inside commit(), which Qt 6.4
+    // ignores: commit() would then put a truncated file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw CqError(failure(path, file.errorString()));
     try {
         writeAll(file, bytes, path);
+        if (!file.flush())
+            throw CqError(failure(path, file.errorString()));
     } catch (...) {
         file.cancelWriting();
         throw;

@@ -3,6 +3,7 @@
 #include "app/CqError.h"
 #include "app/SaveFile.h"
 #include "app/UComon.h"
+#include "app/XmlLimits.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -51,7 +52,8 @@ namespace SettingsFile {
 SettingsValues parse(const QByteArray &bytes) {
     SettingsValues values;
     QDomDocument doc;
-    if (!doc.setContent(bytes))
+    // Oversized or absurdly nested counts as unreadable, like a file that is not well-formed.
+    if (XmlLimits::refusal(bytes, XmlLimits::MaxSmallFileBytes) || !doc.setContent(bytes))
         return values;
     const QDomElement root = doc.documentElement();
     readText(root, "lastproj", "projectname", values.projectname);
@@ -109,10 +111,14 @@ void load(UComon &state) {
     SettingsValues values;
     // A file that cannot be opened counts as missing.
     if (file.open(QIODevice::ReadOnly))
-        values = parse(file.readAll());
+        values = parse(XmlLimits::readBounded(file, XmlLimits::MaxSmallFileBytes));
     toState(values, state);
 }
 
 void save(const UComon &state) { writeFileAtomically(state.settingsPath(), serialize(fromState(state))); }
+
+void save(const UComon &state, QIODevice &device, const QString &nameForMessage) {
+    writeAll(device, serialize(fromState(state)), nameForMessage);
+}
 
 } // namespace SettingsFile

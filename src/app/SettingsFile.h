@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class UComon;
 
 // The settings file Velmoran.xml beside the program.
@@ -21,7 +22,8 @@ struct SettingsValues {
 namespace SettingsFile {
 
 // Reads the values; a missing element gives its default, and bytes that are not
-// well-formed XML give all defaults, as if the file were missing.
+// well-formed XML (or beyond the bounds of XmlLimits) give all defaults, as if
+// the file were missing.
 SettingsValues parse(const QByteArray &bytes);
 // The file's bytes: UTF-8, no declaration, no layout whitespace.
 QByteArray serialize(const SettingsValues &values);
@@ -34,5 +36,7 @@ void toState(const SettingsValues &values, UComon &state);
 void load(UComon &state);
 // Writes the state to the settings file; throws CqError when it cannot be saved.
 void save(const UComon &state);
+// The same bytes onto an open device; throws CqError when it takes less than all.
+void save(const UComon &state, QIODevice &device, const QString &nameForMessage);
 
 } // namespace SettingsFile

@@ -1,12 +1,15 @@
 #include "comm/ParGenDocument.h"
 
 #include "app/CqError.h"
+#include "app/XmlLimits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 ParGenDocument ParGenDocument::parse(const QByteArray &bytes) {
+    if (const auto why = XmlLimits::refusal(bytes, XmlLimits::MaxSmallFileBytes))
+        throw CqError(*why);
     ParGenDocument result;
     QString message;
     int line = 0;
@@ -24,7 +27,7 @@ std::optional<ParGenDocument> ParGenDocument::load(const QString &path) {
         throw CqError(QStringLiteral("Cannot read the file \"%1\": %2")
                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     try {
-        return parse(file.readAll());
+        return parse(XmlLimits::readBounded(file, XmlLimits::MaxSmallFileBytes));
     } catch (const CqError &e) {
         throw CqError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e.message()));
     }

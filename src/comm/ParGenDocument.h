@@ -8,7 +8,8 @@
 // A parsed communication parameter file, read key by key.
 class ParGenDocument {
 public:
-    // Throws CqError with the parser's own message when the bytes are not well-formed XML.
+    // Throws CqError with the parser's own message when the bytes are not well-formed
+    // XML, or with the reason when they lie beyond the bounds of XmlLimits.
     static ParGenDocument parse(const QByteArray &bytes);
     // Nothing when no file exists at path; throws CqError when it exists but
     // cannot be read or is not well-formed.

@@ -1,7 +1,9 @@
 #include "comm/ParGenFile.h"
 
+#include "app/CqError.h"
 #include "app/SaveFile.h"
 #include "app/UComon.h"
+#include "app/XmlLimits.h"
 #include "comm/ParGenSettings.h"
 
 #include <QDomDocument>
@@ -13,6 +15,10 @@ QByteArray ParGenFile::toBytes(const ParGenSettings &settings) {
     doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = ") + UComon::SW_Version));
     const QStringList texts = settings.texts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
+        // Gateway octets are stored as typed while the gateway is unused, so anything may arrive here.
+        if (!XmlLimits::isXmlText(texts.at(i)))
+            throw CqError(QStringLiteral("The value of %1 holds a control character that the file cannot hold")
+                              .arg(QLatin1String(ParGenElements[i])));
         QDomElement element = doc.createElement(QLatin1String(ParGenElements[i]));
         element.appendChild(doc.createTextNode(texts.at(i)));
         root.appendChild(element);
@@ -22,4 +28,8 @@ QByteArray ParGenFile::toBytes(const ParGenSettings &settings) {
 
 void ParGenFile::write(const QString &path, const ParGenSettings &settings) {
     writeFileAtomically(path, toBytes(settings));
+}
+
+void ParGenFile::write(QIODevice &device, const ParGenSettings &settings, const QString &nameForMessage) {
+    writeAll(device, toBytes(settings), nameForMessage);
 }

@@ -2,6 +2,7 @@
 
 #include "app/CqError.h"
 #include "app/SaveFile.h"
+#include "app/XmlLimits.h"
 #include "comm/IntegerText.h"
 
 #include <QDir>
@@ -73,10 +74,12 @@ void EditorFile::load(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CqError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(path), file.errorString()));
-    loadBytes(file.readAll(), path);
+    loadBytes(XmlLimits::readBounded(file, XmlLimits::MaxEditorFileBytes), path);
 }
 
 void EditorFile::loadBytes(const QByteArray &bytes, const QString &nameForMessages) {
+    if (const auto why = XmlLimits::refusal(bytes, XmlLimits::MaxEditorFileBytes))
+        throw CqError(QStringLiteral("%1: %2").arg(shown(nameForMessages), *why));
     QXmlStreamReader xml(bytes);
     Collected found;
     found.rows.resize(m_tables.size());
@@ -169,6 +172,10 @@ QByteArray EditorFile::toBytes() const {
 
 void EditorFile::save(const QString &path) const {
     writeFileAtomically(path, toBytes());
+}
+
+void EditorFile::save(QIODevice &device, const QString &nameForMessages) const {
+    writeAll(device, toBytes(), nameForMessages);
 }
 
 qint32 integerAttribute(const QXmlStreamAttributes &row, const QString &attribute, int rowNumber,

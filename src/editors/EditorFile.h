@@ -17,6 +17,7 @@ struct EditorFormat {
 
 // The tables of one editor together with its file: load fills the grids from a
 // file, save writes the used rows back with every cell text unchanged.
+class QIODevice;
 class QXmlStreamAttributes;
 class QXmlStreamReader;
 
@@ -35,8 +36,9 @@ public:
     // Empties every table.
     void clear();
     // Loads the file at path when it exists (a missing file changes nothing).
-    // Throws CqError when it cannot be read, is not well-formed or a row lacks a
-    // required attribute; the rows read up to the failure stay in the tables.
+    // Throws CqError when it cannot be read, is not well-formed, lies beyond the
+    // bounds of XmlLimits or a row lacks a required attribute; the rows read up
+    // to the failure stay in the tables.
     void load(const QString &path);
     void loadBytes(const QByteArray &bytes, const QString &nameForMessages);
 
@@ -44,6 +46,8 @@ public:
     QByteArray toBytes() const;
     // Replaces the file at path whole; throws CqError when it cannot be written.
     void save(const QString &path) const;
+    // The same bytes onto an open device; throws CqError when it takes less than all.
+    void save(QIODevice &device, const QString &nameForMessages) const;
 
 private:
     struct Collected;

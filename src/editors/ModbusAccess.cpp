@@ -196,13 +196,16 @@ TableRules rules(Variant v, bool read, qint32 size) {
 } // namespace
 
 ParGenSizes readParGenSizes(const QString &parGenPath) {
+    const std::optional<ParGenDocument> doc = ParGenDocument::load(parGenPath);
+    return doc ? parGenSizes(*doc) : ParGenSizes();
+}
+
+ParGenSizes parGenSizes(const ParGenDocument &document) {
     ParGenSizes sizes;
-    if (const std::optional<ParGenDocument> doc = ParGenDocument::load(parGenPath)) {
-        sizes.nbInput =
-            integerTextOr(doc->key(QStringLiteral("EtherNetIP_NB_Input")).value_or(QString()), kDefaultSize);
-        sizes.nbOutput =
-            integerTextOr(doc->key(QStringLiteral("EtherNetIP_NB_Output")).value_or(QString()), kDefaultSize);
-    }
+    sizes.nbInput =
+        integerTextOr(document.key(QStringLiteral("EtherNetIP_NB_Input")).value_or(QString()), kDefaultSize);
+    sizes.nbOutput =
+        integerTextOr(document.key(QStringLiteral("EtherNetIP_NB_Output")).value_or(QString()), kDefaultSize);
     return sizes;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class ParGenDocument;
+
 // The two Modbus access editors: slaves addressed by IP address and port (the
 // Modbus TCP master editor) or by slave ID only (Set Access). Each has a read
 // table (index 0) and a write table (index 1).
@@ -21,6 +23,7 @@ struct ParGenSizes {
 // 500 for a missing file, element or a text that is not an integer text. Throws
 // CqError when the file exists but is not well-formed.
 ParGenSizes readParGenSizes(const QString &parGenPath);
+ParGenSizes parGenSizes(const ParGenDocument &document);
 
 // The size S that bounds each table: its Position list holds "0".."S-1", and
 // the Position check and the data-area end check use the same S. Both editors

@@ -196,3 +196,7 @@ QString USaveBincc::imagePath(const UComon &state) {
 void USaveBincc::Write_Configuration_Image() const {
     writeFileAtomically(imagePath(m_state), m_image);
 }
+
+void USaveBincc::Write_Configuration_Image(QIODevice &device) const {
+    writeAll(device, m_image, imagePath(m_state));
+}

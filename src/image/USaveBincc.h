@@ -6,6 +6,7 @@
 #include <optional>
 
 class ParGenDocument;
+class QIODevice;
 class UComon;
 
 // The device parameter record in image order, one entry per field: kind, name, reset value.
@@ -105,6 +106,8 @@ public:
     void Build_Configuration_Image();
     // Writes the image to bin/bank.bin of the active configuration; throws CqError when it cannot.
     void Write_Configuration_Image() const;
+    // The image onto an open device; throws CqError when it takes less than all of it.
+    void Write_Configuration_Image(QIODevice &device) const;
 
     const QByteArray &image() const { return m_image; }
     // bin/bank.bin of the active configuration.

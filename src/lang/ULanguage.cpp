@@ -11,6 +11,10 @@
 namespace {
 
 constexpr QChar kPilcrow(0x00B6);
+// The whole table with comments, in UTF-16, comes to some 200 KB. A larger file
+// is not a language file: one of 50 MB held start-up for seconds, and every
+// megabyte of text in a visible caption costs about a second of layout.
+constexpr qint64 kMaxLanguageFileBytes = 2 * 1024 * 1024;
 
 bool isLayoutChar(QChar c) { return c.unicode() <= 32; }
 
@@ -104,8 +108,8 @@ void Load_Language_File(UComon &state, const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = file.read(kMaxLanguageFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxLanguageFileBytes)
         return;
     if (const auto text = decodeText(bytes))
         applyLanguageText(state.Text_Table, *text);

@@ -8,7 +8,7 @@ class UComon;
 // Empties the text table and fills it with the built-in English texts.
 void Load_Default_Texts(UComon &state);
 // Applies the lines of a language file to the text table. A file that cannot be
-// read or decoded changes nothing; this never throws.
+// read or decoded, or is larger than 2 MB, changes nothing; this never throws.
 void Load_Language_File(UComon &state, const QString &path);
 // Rebuilds the table in the language named by the state's language name,
 // falling back to "English".

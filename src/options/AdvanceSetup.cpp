@@ -2,6 +2,7 @@
 
 #include "app/CqError.h"
 #include "app/UComon.h"
+#include "app/XmlLimits.h"
 #include "comm/ParGenDocument.h"
 #include "options/AdvanceCommands.h"
 
@@ -52,13 +53,20 @@ QStringList pollDescriptions(const QString &setAccessPath, const UComon &texts) 
     if (!file.open(QIODevice::ReadOnly))
         throw CqError(QStringLiteral("Cannot read the file \"%1\": %2")
                           .arg(QDir::toNativeSeparators(setAccessPath), file.errorString()));
+    return pollDescriptions(XmlLimits::readBounded(file, XmlLimits::MaxEditorFileBytes), setAccessPath, texts);
+}
+
+QStringList pollDescriptions(const QByteArray &bytes, const QString &nameForMessages, const UComon &texts) {
+    // The same bound as the editor that writes this file.
+    if (const auto why = XmlLimits::refusal(bytes, XmlLimits::MaxEditorFileBytes))
+        throw CqError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(nameForMessages), *why));
     QDomDocument doc;
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(file.readAll(), &message, &line, &column))
+    if (!doc.setContent(bytes, &message, &line, &column))
         throw CqError(QStringLiteral("%1: %2 (line %3, column %4)")
-                          .arg(QDir::toNativeSeparators(setAccessPath), message)
+                          .arg(QDir::toNativeSeparators(nameForMessages), message)
                           .arg(line)
                           .arg(column));
     const QDomNode root = doc.firstChild();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,7 @@ QString converterAddress(const QString &parGenPath);
 // entries, then its write entries, at most 1024. Empty when the file is
 // missing; throws CqError when it is not well-formed.
 QStringList pollDescriptions(const QString &setAccessPath, const UComon &texts);
+// The same from the file's bytes; nameForMessages names it in the error text.
+QStringList pollDescriptions(const QByteArray &bytes, const QString &nameForMessages, const UComon &texts);
 
 } // namespace AdvanceSetup

@@ -1,6 +1,7 @@
 #include "projects/ProjectFolders.h"
 
 #include "app/UComon.h"
+#include "app/XmlLimits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,11 @@ int ProjectFolders::createConfiguration(const QString &projectsFolder, const QSt
         return NameEmpty;
     // A separator, "." or ".." would create or reuse a folder outside PROJECTS.
     if (!UComon::isPlainFolderName(name))
+        return CannotCreate;
+    // The settings file could not give such a name back at the next start (its
+    // reader drops blank-only texts, and XML holds no control characters), and
+    // Windows file systems refuse both as folder names anyway.
+    if (name.trimmed().isEmpty() || !XmlLimits::isXmlText(name))
         return CannotCreate;
     const QDir projects(projectsFolder);
     const QString folder = projects.filePath(name);

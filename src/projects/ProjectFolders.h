@@ -16,8 +16,9 @@ public:
 
     // Creates the folder name (one level) inside projectsFolder and its bin
     // sub-folder. The name is used exactly as typed; only a name that would
-    // leave PROJECTS (a separator, "." or "..") is refused before the file
-    // system is asked. A bin folder that cannot be made is ignored.
+    // leave PROJECTS (a separator, "." or ".."), one of blanks only and one with
+    // a control character are refused before the file system is asked. A bin
+    // folder that cannot be made is ignored.
     static int createConfiguration(const QString &projectsFolder, const QString &name);
 
     // The names of the sub-folders of projectsFolder in the order the file

@@ -1,0 +1,14 @@
+// The settings file beside the program.
+#include "FuzzCheck.h"
+#include "app/SettingsFile.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const SettingsValues values = SettingsFile::parse(bytes);
+    // What was read is written at the end of the run and read at the next start:
+    // the values must survive the trip unchanged.
+    FUZZ_CHECK(SettingsFile::parse(SettingsFile::serialize(values)) == values);
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+class QIODevice;
+
+// Bounds on the XML files the program reads. Every file it writes is small and
+// at most three elements deep, so a file far beyond that is damaged or not one
+// of ours. Qt's DOM needs time that grows with the square of the nesting depth
+// (100,000 levels take minutes, some 150,000 overflow the stack) and about a
+// second per megabyte of dense markup, so such files are refused before parsing.
+namespace XmlLimits {
+
+constexpr int MaxDepth = 32;
+// Settings file and parameter file: under 1 KB as the program writes them.
+constexpr qint64 MaxSmallFileBytes = 64 * 1024;
+// Editor files: 1024 rows of a dozen attributes come to some 200 KB.
+constexpr qint64 MaxEditorFileBytes = 2 * 1024 * 1024;
+
+// Why bytes must not reach an XML reader (larger than maxBytes, or elements
+// nested deeper than MaxDepth), or nothing. Says nothing about well-formedness.
+std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes);
+
+// Reads at most maxBytes + 1 bytes: enough for refusal() to see that a file is
+// too large without ever holding a huge one in memory.
+QByteArray readBounded(QIODevice &device, qint64 maxBytes);
+
+// True when every character of text can stand in an XML 1.0 document; control
+// characters other than tab, line feed and carriage return cannot, not even
+// as character references.
+bool isXmlText(QStringView text);
+
+} // namespace XmlLimits

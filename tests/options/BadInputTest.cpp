@@ -1,0 +1,331 @@
+// Online services against bad input, on loopback only: version replies from a
+// server inside the test, UDP replies to the Advanced Functions window (which
+// binds port 10000; the converter is 127.0.0.2, a stranger 127.0.0.3), and the
+// files that window reads. For each: what the user sees, and nothing else.
+#include "BadInput.h"
+#include "LoopbackHttpServer.h"
+#include "ModalHelper.h"
+#include "TestProgram.h"
+#include "app/LbButton.h"
+#include "app/UVelmoraneFirmWare.h"
+#include "editors/EditorGrid.h"
+#include "editors/EditorTable.h"
+#include "options/CurlHttpClient.h"
+#include "options/UAdvanceFunctions.h"
+#include "options/USoftOptions.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+#include <arpa/inet.h>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace BadInput;
+
+// ---------------------------------------------------------------- version reply
+
+// Sends the program's version request, meant for the maker's site, to a
+// server on 127.0.0.1 instead, through the real client with short time limits.
+class LoopbackHttp : public IHttpClient {
+public:
+    explicit LoopbackHttp(QString site) : m_site(std::move(site)) {}
+    std::optional<QByteArray> get(const QString &url) override {
+        urls.append(url);
+        if (!url.startsWith(UComon::Maker_Site))
+            return std::nullopt;
+        return m_client.get(m_site + url.mid(UComon::Maker_Site.size()));
+    }
+    QStringList urls;
+
+private:
+    QString m_site;
+    CurlHttpClient m_client{CurlHttpClient::Limits{1000, 500, 64 * 1024}};
+};
+
+// Accepts connections on 127.0.0.1 and closes each at once, before reading anything.
+class ClosingServer {
+public:
+    ClosingServer() {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+            ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&a), &length) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            for (int step = 0; step < 500 && !m_stop; ++step) { // at most 10 s
+                pollfd p{m_socket, POLLIN, 0};
+                if (::poll(&p, 1, 20) > 0) {
+                    const int client = ::accept(m_socket, nullptr, nullptr);
+                    if (client >= 0) {
+                        ++connections;
+                        ::close(client);
+                    }
+                }
+            }
+        });
+    }
+    ~ClosingServer() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    QString site() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    std::atomic<int> connections{0};
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+struct Reply {
+    const char *what;
+    QByteArray bytes; // what the server sends
+    LoopbackHttpServer::Mode mode = LoopbackHttpServer::Mode::Answer;
+};
+
+QList<Reply> badReplies() {
+    return {
+        {"a newer version followed by 1 MB", LoopbackHttpServer::reply(200, "VER. 9.999" + QByteArray(1 << 20, ' '))},
+        {"1 MB of markup", LoopbackHttpServer::reply(200, QByteArray("<p>VER. 9.999</p>").repeated(1 << 16))},
+        {"1 MB without a length header", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(1 << 20, 'V')},
+        {"a server that closes after the request", QByteArray()},
+        {"a server that never answers", QByteArray(), LoopbackHttpServer::Mode::NeverAnswer},
+    };
+}
+
+class VersionBadInput : public ::testing::Test {
+protected:
+    void startWith(const QString &site) {
+        http = std::make_unique<LoopbackHttp>(site);
+        p.services.http = http.get();
+        p.writeFile("Velmoran.xml", "<C><lastinternet><enable_internet>1</enable_internet>"
+                                    "<enable_update>1</enable_update></lastinternet></C>");
+        p.start();
+    }
+    TFVelmoraneFirmWare &main() { return p.program().mainWindow(); }
+    QLabel *announcement() { return main().findChild<QLabel *>(QStringLiteral("LL_Update")); }
+    // The timer's tick at once instead of after a minute; false when it did not run.
+    bool tick() {
+        const qsizetype before = http->urls.size();
+        main().updateTimer()->start(1);
+        return waitFor([&] { return http->urls.size() > before && main().updateTimer()->interval() == 7200000; }, 5000);
+    }
+    // The Options dialog's check button: the text of LL_Check_Update afterwards.
+    QString checkButton() {
+        QString shown;
+        whenModal([&](QWidget *) {
+            auto *dialog = p.program().windows().FSoftOptions;
+            dialog->findChild<QCheckBox *>(QStringLiteral("CB_En_Con"))->setChecked(true);
+            dialog->findChild<QCheckBox *>(QStringLiteral("CB_Update"))->setChecked(true);
+            dialog->findChild<LbButton *>(QStringLiteral("Btn_Check_Update"))->click();
+            auto *result = dialog->findChild<QLabel *>(QStringLiteral("LL_Check_Update"));
+            shown = result->isHidden() ? QStringLiteral("(hidden)") : result->text();
+            dialog->reject();
+        });
+        main().findChild<LbButton *>(QStringLiteral("Btn_Opz"))->click();
+        return shown;
+    }
+    TestProgram p;
+    std::unique_ptr<LoopbackHttp> http;
+};
+
+// Each bad reply counts as "no newer version": the main window hides an
+// announcement it showed, the Options dialog says "No Update Available", no
+// error is shown, and the wait is bounded by the client's limits.
+TEST_F(VersionBadInput, BadRepliesMeanNoNewerVersion) {
+    LoopbackHttpServer newer(LoopbackHttpServer::reply(200, "VER. 1.002"));
+    ASSERT_TRUE(newer.isListening());
+    startWith(newer.site());
+    ASSERT_TRUE(tick());
+    ASSERT_FALSE(announcement()->isHidden()) << "the chain to the loopback server works";
+
+    for (const Reply &r : badReplies()) {
+        LoopbackHttpServer server(r.bytes, r.mode);
+        ASSERT_TRUE(server.isListening());
+        *http = LoopbackHttp(server.site());
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(tick()) << r.what;
+        EXPECT_TRUE(announcement()->isHidden()) << r.what;
+        EXPECT_EQ(checkButton(), "No Update Available") << r.what;
+        EXPECT_LT(clock.elapsed(), 4000) << r.what;
+        EXPECT_EQ(server.connections(), 2) << r.what;
+        EXPECT_TRUE(p.messages.errors.isEmpty()) << r.what;
+        main().findChild<QLabel *>(QStringLiteral("LL_Update"))->show();
+    }
+}
+
+TEST_F(VersionBadInput, AServerThatClosesAtOnceMeansNoNewerVersion) {
+    ClosingServer server;
+    startWith(server.site());
+    announcement()->show();
+    ASSERT_TRUE(tick());
+    EXPECT_TRUE(announcement()->isHidden());
+    EXPECT_EQ(checkButton(), "No Update Available");
+    EXPECT_EQ(server.connections, 2);
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
+// ---------------------------------------------------------------- UDP replies
+
+const QHostAddress kConverter(QStringLiteral("127.0.0.2"));
+const QHostAddress kStranger(QStringLiteral("127.0.0.3"));
+const QHostAddress kWindow(QStringLiteral("127.0.0.1"));
+constexpr quint16 kPort = 10000;
+constexpr int kLargestDatagram = 65507; // the most an IPv4 UDP datagram carries
+const auto kShared = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+
+const QByteArray kPollRow = "<row Slave_ID=\"1\" Type=\"Coil Status\" Address=\"0\" NPoint=\"8\" Mnemonic=\"in\"/>";
+const QByteArray kSetAccess =
+    "<EtherNetIP_to_Modbus><Modbus_Read>" + kPollRow + "</Modbus_Read></EtherNetIP_to_Modbus>";
+const QByteArray kParGen = "<Par_Gen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0</PROFINET_IP2>"
+                           "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>2</PROFINET_IP4></Par_Gen>";
+
+class AdvanceBadInput : public ::testing::Test {
+protected:
+    void prepare(const QByteArray &parGen, const QByteArray &setAccess) {
+        p.makeFolder("MASTER");
+        p.makeFolder("LANGUAGE");
+        p.writeFile("Velmoran.xml", "<C><lastproj><projectname>X</projectname></lastproj></C>");
+        p.writeFile("PROJECTS/X/ParGen.xml", parGen);
+        p.writeFile("PROJECTS/X/Modbus_Access.xml", setAccess);
+        p.start();
+    }
+    TFAdvanceFunctions &window() { return *p.program().windows().FAdvanceFunctions; }
+    EditorTable &grid(const char *name) { return window().findChild<EditorGrid *>(QLatin1String(name))->table(); }
+    void click(const char *name) { window().findChild<LbButton *>(QLatin1String(name))->click(); }
+    void whileOpen(const std::function<void()> &steps) {
+        bool ran = false;
+        whenModal([&](QWidget *w) {
+            ran = w == &window();
+            steps();
+            if (window().isVisible())
+                window().accept();
+        });
+        window().exec();
+        EXPECT_TRUE(ran);
+    }
+    // The converter receives the window's next request.
+    bool requested(const QByteArray &expected) {
+        if (!waitFor([&] { return converter.hasPendingDatagrams(); }, 3000))
+            return false;
+        return converter.receiveDatagram().data() == expected;
+    }
+    QStringList readStatus(int first, int last) {
+        QStringList cells;
+        for (int r = first; r <= last; ++r)
+            cells.append(grid("ACG").cell(1, r));
+        return cells;
+    }
+    TestProgram p;
+    QUdpSocket converter;
+};
+
+// After Read Status, bad datagrams change nothing; each is followed by the
+// converter's reply B0 01, whose arrival proves the bad one was handled first.
+TEST_F(AdvanceBadInput, BadStatusRepliesAreIgnoredOrCapped) {
+    prepare(kParGen, kSetAccess);
+    ASSERT_TRUE(converter.bind(kConverter, kPort, kShared));
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(kStranger, 0));
+    struct Datagram {
+        const char *what;
+        QUdpSocket *from;
+        QByteArray bytes;
+        QString rows9to1024; // what rows 9..1024 of Read Status show afterwards
+    };
+    const Datagram cases[] = {
+        {"0 bytes", &converter, QByteArray(), QString()},
+        {"1 byte", &converter, QByteArray("\xB0", 1), QString()},
+        {"an unexpected code", &converter, QByteArray("\xB2\xFF\xFF", 3), QString()},
+        {"65,507 bytes", &converter, "\xB0" + QByteArray(kLargestDatagram - 1, '\xFF'), QStringLiteral("Disable")},
+        {"a stranger's address", &stranger, QByteArray("\xB0\xFF\xFF", 3), QString()},
+    };
+    whileOpen([&] {
+        click("Btn_Read_Status");
+        ASSERT_TRUE(requested(QByteArray("\xB0", 1)));
+        for (const Datagram &d : cases) {
+            for (int r = 1; r <= 1024; ++r)
+                grid("ACG").setCell(1, r, QString());
+            ASSERT_EQ(d.from->writeDatagram(d.bytes, kWindow, kPort), d.bytes.size()) << d.what;
+            converter.writeDatagram(QByteArray("\xB0\x01", 2), kWindow, kPort);
+            ASSERT_TRUE(waitFor([&] { return grid("ACG").cell(1, 1) == "Disable"; }, 3000)) << d.what;
+            EXPECT_EQ(readStatus(2, 8), QStringList(7, "Enable")) << d.what;
+            EXPECT_EQ(readStatus(9, 1024), QStringList(1016, d.rows9to1024)) << d.what;
+            EXPECT_EQ(window().Last_CMD, 0) << d.what;
+        }
+    });
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
+TEST_F(AdvanceBadInput, LargestErrorAndModeRepliesAreCapped) {
+    prepare(kParGen, kSetAccess);
+    ASSERT_TRUE(converter.bind(kConverter, kPort, kShared));
+    whileOpen([&] {
+        click("Btn_Read_Errors");
+        ASSERT_TRUE(requested(QByteArray("\xB2", 1)));
+        converter.writeDatagram("\xB2" + QByteArray(kLargestDatagram - 1, '\x01'), kWindow, kPort);
+        ASSERT_TRUE(waitFor([&] { return grid("ACG2").cell(1, 1024) == "16843009"; }, 3000));
+        EXPECT_EQ(grid("ACG2").cell(1, 1), "16843009");
+
+        click("Btn_Read_Status_Transparent_Mode");
+        ASSERT_TRUE(requested(QByteArray("\xB4", 1)));
+        auto *mode = window().findChild<QLabel *>(QStringLiteral("L_Status_TransparenMode"));
+        converter.writeDatagram(QByteArray(1, '\xB4'), kWindow, kPort); // too short
+        converter.writeDatagram(QByteArray(), kWindow, kPort);          // empty
+        converter.writeDatagram("\xB4\x01" + QByteArray(kLargestDatagram - 2, '\x02'), kWindow, kPort);
+        EXPECT_TRUE(waitFor([&] { return mode->text() == "Transparent Mode Enable"; }, 3000));
+    });
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
+// ---------------------------------------------------------------- files of the window
+
+// A bad Set Access file: the error names it, the window opens with its address
+// from ParGen.xml and no descriptions, and no file changes.
+TEST(AdvanceFilesBadInput, BadSetAccessFileShowsTheErrorAndNoDescriptions) {
+    for (const Case &c : xmlCases("EtherNetIP_to_Modbus", "<Modbus_Read>" + kPollRow + "</Modbus_Read>")) {
+        TestProgram p;
+        p.makeFolder("MASTER");
+        p.makeFolder("LANGUAGE");
+        p.writeFile("Velmoran.xml", "<C><lastproj><projectname>X</projectname></lastproj></C>");
+        p.writeFile("PROJECTS/X/ParGen.xml", kParGen);
+        p.writeFile("PROJECTS/X/Modbus_Access.xml", c.bytes);
+        p.start();
+        const QStringList before = snapshot(p.folder());
+        TFAdvanceFunctions &w = *p.program().windows().FAdvanceFunctions;
+        whenModal([&](QWidget *) {
+            EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("E_IP_Address"))->text(), "127.0.0.2") << c.what;
+            EXPECT_EQ(w.findChild<EditorGrid *>(QStringLiteral("ACG"))->table().cell(3, 1), "") << c.what;
+            EXPECT_EQ(w.findChild<EditorGrid *>(QStringLiteral("ACG2"))->table().cell(2, 1), "") << c.what;
+            w.accept();
+        });
+        w.exec();
+        ASSERT_EQ(p.messages.errors.size(), 1) << c.what;
+        EXPECT_TRUE(p.messages.errors[0].startsWith(p.path("PROJECTS/X/Modbus_Access.xml") + ": "))
+            << c.what << ": " << p.messages.errors[0].toStdString();
+        EXPECT_EQ(snapshot(p.folder()), before) << c.what;
+    }
+}
+
+} // namespace
