@@ -14,7 +14,6 @@
 #include "app/GuiServices.h"
 #include "app/UComon.h"
 #include "app/UVelmoraneFirmWare.h"
-#include "platform/SteadyClock.h"
 #endif
 
 namespace {
@@ -28,8 +27,7 @@ public:
             clock_gettime(CLOCK_MONOTONIC, &now);
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                        usage.ru_maxrss);
+            std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss);
             std::fflush(stdout);
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
@@ -56,14 +54,8 @@ int main(int argc, char *argv[]) {
     return app.exec();
 #else
     UComon state(QCoreApplication::applicationDirPath());
-    GuiMessages messages;
-    GuiUrlOpener urls;
-    SteadyClock clock;
-    Services services;
-    services.messages = &messages;
-    services.urls = &urls;
-    services.clock = &clock;
-    CqProgram program(state, services);
+    RealServices services;
+    CqProgram program(state, services.services());
     program.mainWindow().installEventFilter(&probe);
     program.mainWindow().show();
     return app.exec();

@@ -1,5 +1,10 @@
 #include "app/GuiServices.h"
 
+#include "options/CurlHttpClient.h"
+#include "platform/IcmpPinger.h"
+#include "platform/StartProgram.h"
+#include "platform/SteadyClock.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -17,4 +22,26 @@ bool GuiMessages::question(const QString &text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-void GuiUrlOpener::open(const QString &url) { QDesktopServices::openUrl(QUrl(url)); }
+void GuiUrlOpener::open(const QString &url) {
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+struct RealServices::Parts {
+    GuiMessages messages;
+    GuiUrlOpener urls;
+    SteadyClock clock;
+    CurlHttpClient http;
+    IcmpPinger pinger;
+    StartProgram programs;
+};
+
+RealServices::RealServices() : m_parts(std::make_unique<Parts>()) {
+    m_services.messages = &m_parts->messages;
+    m_services.urls = &m_parts->urls;
+    m_services.clock = &m_parts->clock;
+    m_services.http = &m_parts->http;
+    m_services.pinger = &m_parts->pinger;
+    m_services.programs = &m_parts->programs;
+}
+
+RealServices::~RealServices() = default;

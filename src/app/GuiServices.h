@@ -2,6 +2,8 @@
 
 #include "app/Services.h"
 
+#include <memory>
+
 // Message boxes shown over the active window.
 class GuiMessages : public IMessages {
 public:
@@ -13,4 +15,19 @@ public:
 class GuiUrlOpener : public IUrlOpener {
 public:
     void open(const QString &url) override;
+};
+
+// Every real service of the program, as the entry point wires them.
+class RealServices {
+public:
+    RealServices();
+    ~RealServices();
+    RealServices(const RealServices &) = delete;
+    RealServices &operator=(const RealServices &) = delete;
+    Services &services() { return m_services; }
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+    Services m_services;
 };

@@ -20,10 +20,10 @@ bool canOpen(int type) {
 }
 
 TEST(IcmpPinger, EchoDataIsTimeStampThenAddressZeroFilled) {
-    const QByteArray data = IcmpPinger::echoData(0x01020304, QStringLiteral("192.168.2.205"));
+    const QByteArray data = IcmpPinger::echoData(0x01020304, QStringLiteral("127.10.20.205"));
     ASSERT_EQ(data.size(), 1028);
     EXPECT_EQ(qFromLittleEndian<quint32>(data.constData()), 0x01020304u);
-    EXPECT_EQ(data.mid(4, 13), "192.168.2.205");
+    EXPECT_EQ(data.mid(4, 13), "127.10.20.205");
     EXPECT_EQ(data.mid(17), QByteArray(1011, '\0'));
 
     const QByteArray packet = IcmpPinger::echoRequest(0x1234, 7, data);
