@@ -74,6 +74,17 @@ private:
     EditorGrid *m_grid;
 };
 
+// The row numbers' column has a fixed width; measuring a thousand numbers to
+// find it would cost start-up time for every editor.
+class NumberHeader : public QHeaderView {
+public:
+    NumberHeader(int width, QWidget *parent) : QHeaderView(Qt::Vertical, parent), m_width(width) {}
+    QSize sizeHint() const override { return {m_width, defaultSectionSize()}; }
+
+private:
+    int m_width;
+};
+
 } // namespace
 
 EditorGrid::EditorGrid(QWidget *parent, EditorTable &table, const UComon &state)
@@ -83,6 +94,7 @@ EditorGrid::EditorGrid(QWidget *parent, EditorTable &table, const UComon &state)
     m_corner = new QLabel(this);
     m_corner->setObjectName(QStringLiteral("CornerTitle"));
     m_corner->setAlignment(Qt::AlignCenter);
+    setVerticalHeader(new NumberHeader(table.definition().numberWidth, this));
     setModel(&table);
     setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
