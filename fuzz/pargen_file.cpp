@@ -6,6 +6,7 @@
 #include "app/UComon.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenSettings.h"
+#include "editors/DataAreas.h"
 #include "editors/ModbusAccess.h"
 #include "image/USaveBincc.h"
 
@@ -50,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(settings.texts().size() == int(ParGenElements.size()));
 
     readRecord(document);
-    ModbusAccess::parGenSizes(*document);
+    dataAreaSizes(*document, ModbusAccess::dataAreas());
     return 0;
 }

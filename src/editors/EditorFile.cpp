@@ -1,5 +1,7 @@
 #include "editors/EditorFile.h"
 
+#include "editors/EditorReader.h"
+
 #include "app/CqError.h"
 #include "app/SaveFile.h"
 #include "app/XmlLimits.h"
@@ -24,7 +26,8 @@ void readRow(const QXmlStreamAttributes &attributes, int number, const TableDefi
     for (const EditorColumn &c : def.columns) {
         if (c.attribute.isEmpty()) {
             row.append(QString());
-        } else if (attributes.hasAttribute(c.attribute)) {
+        } else if (attributes.hasAttribute(c.attribute) &&
+                   !(c.emptyIsAbsent && attributes.value(c.attribute).isEmpty())) {
             row.append(attributes.value(c.attribute).toString());
         } else if (c.optional) {
             row.append(c.absentText);
@@ -65,7 +68,7 @@ EditorFile::~EditorFile() = default;
 
 void EditorFile::clear() {
     for (auto &t : m_tables)
-        t->clearAll();
+        t->resetToInitial();
 }
 
 void EditorFile::load(const QString &path) {
@@ -78,67 +81,20 @@ void EditorFile::load(const QString &path) {
 }
 
 void EditorFile::loadBytes(const QByteArray &bytes, const QString &nameForMessages) {
-    if (const auto why = XmlLimits::refusal(bytes, XmlLimits::MaxEditorFileBytes))
-        throw CqError(QStringLiteral("%1: %2").arg(shown(nameForMessages), *why));
-    QXmlStreamReader xml(bytes);
     Collected found;
     found.rows.resize(m_tables.size());
-    // The root is the document's first node: a declaration, comment, processing
-    // instruction or document type before the first element leaves no root element.
-    xml.readNext();
-    bool rootFirst = xml.tokenType() == QXmlStreamReader::StartDocument && xml.documentVersion().isEmpty();
-    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
-        const auto token = xml.tokenType();
-        if (token == QXmlStreamReader::Comment || token == QXmlStreamReader::ProcessingInstruction ||
-            token == QXmlStreamReader::DTD)
-            rootFirst = false;
-    }
-    if (rootFirst && xml.tokenType() == QXmlStreamReader::StartElement)
-        readRoot(xml, found, nameForMessages);
-    while (!xml.atEnd())
-        xml.readNext();
-    if (xml.hasError())
-        throw CqError(QStringLiteral("%1: %2 (line %3, column %4)")
-                          .arg(shown(nameForMessages), xml.errorString())
-                          .arg(xml.lineNumber())
-                          .arg(xml.columnNumber()));
+    walkEditorRows(
+        m_format, bytes, nameForMessages,
+        [&](int table, const QXmlStreamAttributes &row) {
+            found.addRow(table, m_tables[table]->definition(), row, nameForMessages);
+        },
+        [&](int table) { found.rows[table].emplace(); });
     for (size_t t = 0; t < m_tables.size(); ++t) {
         if (found.rows[t])
             m_tables[t]->setAllRows(*found.rows[t]);
     }
     if (found.missing)
         throw CqError(*found.missing);
-}
-
-// The reader stands on the root element. Sections are the first child element
-// of their name; any child element of a section (or of the root, for formats
-// without sections) is a row.
-void EditorFile::readRoot(QXmlStreamReader &xml, Collected &found, const QString &name) const {
-    for (size_t t = 0; t < m_tables.size(); ++t) {
-        if (m_tables[t]->definition().section.isEmpty())
-            found.rows[t].emplace();
-    }
-    while (xml.readNextStartElement()) {
-        for (size_t t = 0; t < m_tables.size(); ++t) {
-            if (m_tables[t]->definition().section.isEmpty())
-                found.addRow(static_cast<int>(t), m_tables[t]->definition(), xml.attributes(), name);
-        }
-        int section = -1;
-        for (size_t t = 0; t < m_tables.size() && section < 0; ++t) {
-            const QString &s = m_tables[t]->definition().section;
-            if (!s.isEmpty() && !found.rows[t] && xml.name() == s && !found.missing)
-                section = static_cast<int>(t);
-        }
-        if (section < 0) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        found.rows[section].emplace();
-        while (xml.readNextStartElement()) {
-            found.addRow(section, m_tables[section]->definition(), xml.attributes(), name);
-            xml.skipCurrentElement();
-        }
-    }
 }
 
 QByteArray EditorFile::toBytes() const {

@@ -33,7 +33,7 @@ public:
     EditorTable &table(int i) { return *m_tables.at(i); }
     const EditorTable &table(int i) const { return *m_tables.at(i); }
 
-    // Empties every table.
+    // Every table back to its initial texts (empty for most columns).
     void clear();
     // Loads the file at path when it exists (a missing file changes nothing).
     // Throws CqError when it cannot be read, is not well-formed, lies beyond the
@@ -51,7 +51,6 @@ public:
 
 private:
     struct Collected;
-    void readRoot(QXmlStreamReader &xml, Collected &found, const QString &name) const;
 
     EditorFormat m_format;
     std::vector<std::unique_ptr<EditorTable>> m_tables;

@@ -62,6 +62,21 @@ void EditorTable::clearAll() {
     endResetModel();
 }
 
+void EditorTable::fillInitial(qsizetype fromRow) {
+    const qsizetype width = m_def.columns.size();
+    for (qsizetype c = 0; c < width; ++c) {
+        const QString &text = m_def.columns.at(c).initialText;
+        for (qsizetype r = fromRow; r < m_def.rows; ++r)
+            m_cells[r * width + c] = text;
+    }
+}
+
+void EditorTable::resetToInitial() {
+    beginResetModel();
+    fillInitial(0);
+    endResetModel();
+}
+
 void EditorTable::setAllRows(const QList<QStringList> &rows) {
     beginResetModel();
     std::fill(m_cells.begin(), m_cells.end(), QString());
@@ -69,6 +84,7 @@ void EditorTable::setAllRows(const QList<QStringList> &rows) {
     const qsizetype count = std::min<qsizetype>(rows.size(), m_def.rows);
     for (qsizetype r = 0; r < count; ++r)
         std::copy_n(rows[r].begin(), std::min(width, rows[r].size()), m_cells.begin() + r * width);
+    fillInitial(count);
     endResetModel();
 }
 

@@ -26,9 +26,13 @@ struct EditorColumn {
     // take absentText.
     bool optional = false;
     QString absentText;
+    bool emptyIsAbsent = false; // an empty attribute also takes absentText
     bool readOnly = false;
     int width = 0; // design width in pixels; 0 takes the grid's default
     int hint = -1; // text-table index of the header hint; -1 none
+    // Text of the cell on show and in rows a file does not reach; row
+    // operations still empty a row.
+    QString initialText;
 };
 
 // The fixed shape of one grid of a table editor.
@@ -75,7 +79,10 @@ public:
     void clearRow(int row);
     // Empties every data cell.
     void clearAll();
-    // Replaces all data rows at once (a load); missing rows and cells stay empty.
+    // Every data cell takes its column's initial text (empty for most columns).
+    void resetToInitial();
+    // Replaces all data rows at once (a load); rows the list does not reach
+    // take the initial texts, missing cells of a given row stay empty.
     void setAllRows(const QList<QStringList> &rows);
 
     // Rows 1..k before the first blank key cell.
@@ -101,6 +108,7 @@ private:
         return static_cast<qsizetype>(row - 1) * m_def.columns.size() + (col - 1);
     }
     void changed(int firstRow, int lastRow);
+    void fillInitial(qsizetype fromRow);
 
     TableDefinition m_def;
     QList<QString> m_cells;

@@ -1,11 +1,16 @@
 #include "editors/ModbusAccess.h"
 
 #include "comm/IntegerText.h"
-#include "comm/ParGenDocument.h"
+#include "editors/DataAreas.h"
+#include "editors/EditorColumns.h"
 
 namespace ModbusAccess {
 
 namespace {
+
+using Columns::check;
+using Columns::list;
+using Columns::text;
 
 constexpr qint32 kDefaultSize = 500;
 constexpr int kMaxTime = 100000000;
@@ -13,57 +18,17 @@ constexpr int kMaxTime = 100000000;
 const QString kCoilStatus = QStringLiteral("COIL STATUS");
 const QString kInputStatus = QStringLiteral("INPUT STATUS");
 
-// Where each checked value sits in a table (grid columns; 0 = not in this table).
-struct Columns {
-    int ip, port, slave, type, address, nPoint, pollTime, maxError, position, bit;
-};
-// The message of each check, in the same roles, plus the data-area end check.
+// The message of each check of a table, in check order, plus the data-area end check.
 struct Messages {
     int ip, port, slave, type, address, nPoint, pollTime, maxError, position, bit, end;
 };
 
-struct TableShape {
-    bool read;
-    Columns col;
-    Messages msg;
-};
-
-TableShape shape(Variant v, bool read) {
+Messages messages(Variant v, bool read) {
     if (v == Variant::TcpMaster)
-        return read ? TableShape{true,
-                                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-                                 {1334, 1335, 1336, 1337, 1338, 1339, 1340, 1341, 1342, 1343, 1344}}
-                    : TableShape{false,
-                                 {1, 2, 3, 4, 5, 6, 7, 9, 10, 11},
-                                 {1345, 1346, 1347, 1348, 1349, 1350, 1351, 1352, 1353, 1354, 1355}};
-    return read
-               ? TableShape{true, {0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, {-1, -1, 632, 633, 634, 635, 636, 637, 638, 639, 640}}
-               : TableShape{
-                     false, {0, 0, 1, 2, 3, 4, 5, 7, 8, 9}, {-1, -1, 641, 642, 643, 644, 645, 646, 647, 648, 649}};
-}
-
-EditorColumn text(int header, const char *attribute, int width) {
-    EditorColumn c;
-    c.header = header;
-    c.attribute = QLatin1String(attribute);
-    c.width = width;
-    return c;
-}
-
-EditorColumn list(int header, const char *attribute, int width, const QStringList &items) {
-    EditorColumn c = text(header, attribute, width);
-    c.kind = CellKind::List;
-    c.items = items;
-    return c;
-}
-
-// A check box; Swap and Swap_Word may be absent from a file and then read as "N".
-EditorColumn check(int header, const char *attribute, int width, bool optional) {
-    EditorColumn c = text(header, attribute, width);
-    c.kind = CellKind::Check;
-    c.optional = optional;
-    c.absentText = QStringLiteral("N");
-    return c;
+        return read ? Messages{1334, 1335, 1336, 1337, 1338, 1339, 1340, 1341, 1342, 1343, 1344}
+                    : Messages{1345, 1346, 1347, 1348, 1349, 1350, 1351, 1352, 1353, 1354, 1355};
+    return read ? Messages{-1, -1, 632, 633, 634, 635, 636, 637, 638, 639, 640}
+                : Messages{-1, -1, 641, 642, 643, 644, 645, 646, 647, 648, 649};
 }
 
 QStringList readTypes() {
@@ -91,6 +56,7 @@ TableDefinition table(const char *section, int numberHeader, QList<EditorColumn>
     return t;
 }
 
+// Swap and Swap_Word may be absent from a file and then read as "N".
 EditorFormat tcpMasterFormat() {
     EditorFormat f;
     f.root = QStringLiteral("EtherNetIP_to_Modbus_TCP_Master");
@@ -103,7 +69,7 @@ EditorFormat tcpMasterFormat() {
     f.tables.append(table("Modbus_Write", 1320,
                           {text(1321, "IP_Address", 110), text(1322, "Port", 50), text(1323, "Slave_ID", 60),
                            list(1324, "Type", 115, writeTypes()), text(1325, "Address", 60), text(1326, "NPoint", 55),
-                           text(1327, "PollTime", 65), check(1328, "OnChange", 70, false), text(1329, "MaxError", 65),
+                           text(1327, "PollTime", 65), check(1328, "OnChange", 70), text(1329, "MaxError", 65),
                            list(1330, "Position", 60, {}), list(1331, "Bit", 60, bits()), check(1359, "Swap", 45, true),
                            check(1360, "Swap_Word", 70, true), text(1332, "Mnemonic", 150)}));
     return f;
@@ -119,94 +85,86 @@ EditorFormat setAccessFormat() {
                            text(618, "Mnemonic", 150)}));
     f.tables.append(table("Modbus_Write", 619,
                           {text(620, "Slave_ID", 60), list(621, "Type", 115, writeTypes()), text(622, "Address", 60),
-                           text(623, "NPoint", 55), text(624, "PollTime", 65), check(625, "OnChange", 70, false),
+                           text(623, "NPoint", 55), text(624, "PollTime", 65), check(625, "OnChange", 70),
                            text(626, "MaxError", 65), list(627, "Position", 60, {}), list(628, "Bit", 60, bits()),
                            check(629, "Swap", 45, true), text(630, "Mnemonic", 150)}));
     return f;
 }
 
-CellCheck ipCheck(int col, int message) {
-    return [=](const EditorTable &t, int row) -> std::optional<CheckFailure> {
-        if (Check_IP_Address(t.cell(col, row)))
-            return CheckFailure{message, {}};
-        return std::nullopt;
-    };
+void addPointCheck(Rules &r, bool read, const Messages &m) {
+    const int type = r.col("Type");
+    const int nPoint = r.col("NPoint");
+    r.add(
+        [=](const EditorTable &t, int row, CheckState &) -> std::optional<CheckFailure> {
+            const int max = maxPoints(read, isBitRow(read, t.cell(type, row)));
+            const qint32 n = cellNumber(t, nPoint, row);
+            if (n >= 1 && n <= max)
+                return std::nullopt;
+            return CheckFailure{m.nPoint, QString::number(max)};
+        },
+        "NPoint");
 }
 
-CellCheck nPointCheck(const TableShape &s) {
-    return [=](const EditorTable &t, int row) -> std::optional<CheckFailure> {
-        const int max = maxPoints(s.read, isBitRow(s.read, t.cell(s.col.type, row)));
-        const qint32 n = cellNumber(t, s.col.nPoint, row);
-        if (n >= 1 && n <= max)
+void addBitAndEndChecks(Rules &r, bool read, const Messages &m, qint32 size) {
+    const int type = r.col("Type");
+    const int nPoint = r.col("NPoint");
+    const int bit = r.col("Bit");
+    const int position = r.col("Position");
+    r.add(
+        [=](const EditorTable &t, int row, CheckState &) -> std::optional<CheckFailure> {
+            if (isBitRow(read, t.cell(type, row)) && t.cell(bit, row).isEmpty())
+                return CheckFailure{m.bit, {}};
             return std::nullopt;
-        return CheckFailure{s.msg.nPoint, QString::number(max)};
-    };
+        },
+        "Bit");
+    // The last data byte a row occupies must lie inside the data area.
+    r.add(
+        [=](const EditorTable &t, int row, CheckState &) -> std::optional<CheckFailure> {
+            const qint64 first = cellNumber(t, position, row);
+            const qint64 points = cellNumber(t, nPoint, row);
+            qint64 last = first + 2 * points - 1;
+            if (isBitRow(read, t.cell(type, row)))
+                last = first + (points + cellNumber(t, bit, row, 0) - 1) / 8;
+            if (last >= size)
+                return CheckFailure{m.end, {}};
+            return std::nullopt;
+        },
+        "Position");
 }
 
-CellCheck startBitCheck(const TableShape &s) {
-    return [=](const EditorTable &t, int row) -> std::optional<CheckFailure> {
-        if (isBitRow(s.read, t.cell(s.col.type, row)) && t.cell(s.col.bit, row).isEmpty())
-            return CheckFailure{s.msg.bit, {}};
-        return std::nullopt;
-    };
-}
-
-// The last data byte a row occupies must lie inside the data area.
-CellCheck endCheck(const TableShape &s, qint32 size) {
-    return [=](const EditorTable &t, int row) -> std::optional<CheckFailure> {
-        const qint64 position = cellNumber(t, s.col.position, row);
-        const qint64 points = cellNumber(t, s.col.nPoint, row);
-        qint64 last = 0;
-        if (isBitRow(s.read, t.cell(s.col.type, row))) {
-            if (t.cell(s.col.bit, row).isEmpty())
-                return CheckFailure{s.msg.bit, {}};
-            const qint64 startBit = cellNumber(t, s.col.bit, row, 0);
-            last = position + (points + startBit - 1) / 8;
-        } else {
-            last = position + 2 * points - 1;
-        }
-        if (last >= size)
-            return CheckFailure{s.msg.end, {}};
-        return std::nullopt;
-    };
-}
-
-TableRules rules(Variant v, bool read, qint32 size) {
-    const TableShape s = shape(v, read);
-    TableRules r;
-    r.prefix = v == Variant::TcpMaster ? 1333 : 631;
+TableRules rules(Variant v, const TableDefinition &def, bool read, qint32 size) {
+    const Messages m = messages(v, read);
+    Rules r(def, v == Variant::TcpMaster ? 1333 : 631);
     if (v == Variant::TcpMaster) {
-        r.checks.append(ipCheck(s.col.ip, s.msg.ip));
-        r.checks.append(rangeCheck(s.col.port, 0, 65535, s.msg.port));
-        r.checks.append(rangeCheck(s.col.slave, 0, 255, s.msg.slave));
+        const int ip = r.col("IP_Address");
+        r.add(
+            [=](const EditorTable &t, int row, CheckState &) -> std::optional<CheckFailure> {
+                if (Check_IP_Address(t.cell(ip, row)))
+                    return CheckFailure{m.ip, {}};
+                return std::nullopt;
+            },
+            "IP_Address");
+        r.range("Port", 0, 65535, m.port).range("Slave_ID", 0, 255, m.slave);
     } else {
-        r.checks.append(rangeCheck(s.col.slave, 1, 247, s.msg.slave));
+        r.range("Slave_ID", 1, 247, m.slave);
     }
-    r.checks.append(notEmptyCheck(s.col.type, s.msg.type));
-    r.checks.append(rangeCheck(s.col.address, 0, 65535, s.msg.address));
-    r.checks.append(nPointCheck(s));
-    r.checks.append(rangeCheck(s.col.pollTime, read ? 1 : 0, kMaxTime, s.msg.pollTime));
-    r.checks.append(rangeCheck(s.col.maxError, 0, kMaxTime, s.msg.maxError));
-    r.checks.append(rangeCheck(s.col.position, 0, qint64(size) - 1, s.msg.position, true));
-    r.checks.append(startBitCheck(s));
-    r.checks.append(endCheck(s, size));
-    return r;
+    r.notEmpty("Type", m.type).range("Address", 0, 65535, m.address);
+    addPointCheck(r, read, m);
+    r.range("PollTime", read ? 1 : 0, kMaxTime, m.pollTime).range("MaxError", 0, kMaxTime, m.maxError);
+    r.range("Position", 0, qint64(size) - 1, m.position, true);
+    addBitAndEndChecks(r, read, m, size);
+    return r.done();
 }
 
 } // namespace
 
-ParGenSizes readParGenSizes(const QString &parGenPath) {
-    const std::optional<ParGenDocument> doc = ParGenDocument::load(parGenPath);
-    return doc ? parGenSizes(*doc) : ParGenSizes();
+QList<DataArea> dataAreas() {
+    return {{DataAreaElements::NbInput, kDefaultSize}, {DataAreaElements::NbOutput, kDefaultSize}};
 }
 
-ParGenSizes parGenSizes(const ParGenDocument &document) {
-    ParGenSizes sizes;
-    sizes.nbInput =
-        integerTextOr(document.key(QStringLiteral("EtherNetIP_NB_Input")).value_or(QString()), kDefaultSize);
-    sizes.nbOutput =
-        integerTextOr(document.key(QStringLiteral("EtherNetIP_NB_Output")).value_or(QString()), kDefaultSize);
-    return sizes;
+ParGenSizes readParGenSizes(const QString &parGenPath) {
+    const QList<qint32> s = readDataAreaSizes(parGenPath, dataAreas());
+    return {s.at(0), s.at(1)};
 }
 
 Bounds boundsOf(const ParGenSizes &sizes) {
@@ -217,15 +175,26 @@ EditorFormat format(Variant variant) {
     return variant == Variant::TcpMaster ? tcpMasterFormat() : setAccessFormat();
 }
 
-void applyPositionLists(EditorFile &file, Variant variant, const Bounds &bounds) {
-    file.table(0).setListCount(shape(variant, true).col.position, std::max(bounds.read, 0));
-    file.table(1).setListCount(shape(variant, false).col.position, std::max(bounds.write, 0));
+void applyPositionLists(EditorFile &file, Variant, const Bounds &bounds) {
+    const auto position = [](const EditorTable &t) { return Rules(t.definition(), -1).col("Position"); };
+    file.table(0).setListCount(position(file.table(0)), std::max(bounds.read, 0));
+    file.table(1).setListCount(position(file.table(1)), std::max(bounds.write, 0));
+}
+
+QList<TableRules> tableRules(Variant variant, const EditorFormat &format, const Bounds &bounds) {
+    return {rules(variant, format.tables.at(0), true, bounds.read),
+            rules(variant, format.tables.at(1), false, bounds.write)};
 }
 
 std::optional<RowFailure> validate(const EditorFile &file, Variant variant, const Bounds &bounds) {
-    if (auto f = validateRows(file.table(0), rules(variant, true, bounds.read)))
-        return f;
-    return validateRows(file.table(1), rules(variant, false, bounds.write));
+    const QList<TableRules> r = tableRules(variant, file.format(), bounds);
+    for (int t = 0; t < file.tableCount(); ++t) {
+        if (std::optional<RowFailure> f = validateRows(file.table(t), r.at(t))) {
+            f->table = t;
+            return f;
+        }
+    }
+    return std::nullopt;
 }
 
 bool Check_IP_Address(const QString &text) {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "editors/EditorDeclaration.h"
 #include "editors/EditorFile.h"
 #include "editors/TableChecks.h"
 
 #include <QString>
 #include <optional>
-
-class ParGenDocument;
 
 // The two Modbus access editors: slaves addressed by IP address and port (the
 // Modbus TCP master editor) or by slave ID only (Set Access). Each has a read
@@ -20,10 +19,11 @@ struct ParGenSizes {
     qint32 nbInput = 500;  // "EtherNetIP_NB_Input"
     qint32 nbOutput = 500; // "EtherNetIP_NB_Output"
 };
+// The two areas as the parameter file gives them: input, then output.
+QList<DataArea> dataAreas();
 // 500 for a missing file, element or a text that is not an integer text. Throws
 // CqError when the file exists but is not well-formed.
 ParGenSizes readParGenSizes(const QString &parGenPath);
-ParGenSizes parGenSizes(const ParGenDocument &document);
 
 // The size S that bounds each table: its Position list holds "0".."S-1", and
 // the Position check and the data-area end check use the same S. Both editors
@@ -42,6 +42,7 @@ void applyPositionLists(EditorFile &file, Variant variant, const Bounds &bounds)
 // Walks the used rows of the read table, then of the write table; the first
 // failing check ends validation.
 std::optional<RowFailure> validate(const EditorFile &file, Variant variant, const Bounds &bounds);
+QList<TableRules> tableRules(Variant variant, const EditorFormat &format, const Bounds &bounds);
 
 // True when text is NOT a dotted IPv4 address: four parts, each 0..255 by the
 // integer text rule; the text is read untrimmed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Services.h"
+#include "editors/EditorDeclaration.h"
 #include "editors/EditorFile.h"
 #include "editors/TableChecks.h"
 
@@ -15,20 +16,6 @@ class LbButton;
 class QTabWidget;
 class TitlePanel;
 class UComon;
-
-// The text-table entries of an editor's frame; -1 where the editor has no such control.
-struct EditorFrameTexts {
-    int caption = -1;
-    int description = -1;
-    int ok = -1;
-    int cancel = -1;
-    int deleteRow = -1;
-    int insertRow = -1;
-    int copyRow = -1;  // -1 keeps the design caption "Copy Row"
-    int pasteRow = -1; // -1 keeps the design caption "Paste Row"
-    QList<int> tabs;   // captions of the tab sheets, one per table of a two-table editor
-    int deleteConfirm = -1;
-};
 
 // What an editor window declares about its frame.
 struct EditorFrameLayout {

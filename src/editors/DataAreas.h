@@ -1,0 +1,23 @@
+#pragma once
+
+#include "editors/EditorDeclaration.h"
+
+#include <QList>
+#include <QString>
+
+class ParGenDocument;
+
+// The parameter-file elements that size the data areas of the table editors.
+namespace DataAreaElements {
+inline const QString NbInput = QStringLiteral("EtherNetIP_NB_Input");
+inline const QString NbOutput = QStringLiteral("EtherNetIP_NB_Output");
+inline const QString NumByteIn = QStringLiteral("Eth_NumByte_IN");
+inline const QString NumByteOut = QStringLiteral("Eth_NumByte_OUT");
+} // namespace DataAreaElements
+
+// The size of each area by the integer text rule, its fallback when the element
+// is missing or not an integer text.
+QList<qint32> dataAreaSizes(const ParGenDocument &document, const QList<DataArea> &areas);
+// The same from the file at path; every fallback when there is no file. Throws
+// CqError when the file exists but is not well-formed.
+QList<qint32> readDataAreaSizes(const QString &parGenPath, const QList<DataArea> &areas);

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "editors/EditorFile.h"
+#include "editors/TableChecks.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class UComon;
+
+// The text-table entries of an editor's frame; -1 where the editor has no such control.
+struct EditorFrameTexts {
+    int caption = -1;
+    int description = -1;
+    int ok = -1;
+    int cancel = -1;
+    int deleteRow = -1;
+    int insertRow = -1;
+    int copyRow = -1;  // -1 keeps the design caption "Copy Row"
+    int pasteRow = -1; // -1 keeps the design caption "Paste Row"
+    QList<int> tabs;   // captions of the tab sheets, one per table of a two-table editor
+    int deleteConfirm = -1;
+};
+
+// A button of the bar beyond OK, Cancel and the row buttons (for example
+// Select All). Its action works on the editor's tables.
+struct EditorExtraButton {
+    QString objectName;
+    int caption = -1;      // text-table index; -1 keeps designCaption
+    QString designCaption; // caption when no text-table entry names it
+    std::function<void(EditorFile &file, int activeTable)> action;
+};
+
+// Which button of the bar carries which hint (text-table index).
+struct EditorButtonHint {
+    QString button;
+    int hint = -1;
+};
+
+// A data area whose size comes from the parameter file: the element and the
+// size taken when the file, the element or an integer text is missing.
+struct DataArea {
+    QString element;
+    qint32 fallback = 500;
+};
+
+// The main-window button that opens an editor.
+struct EditorButton {
+    QString objectName;
+    int caption = -1;
+    int hint = -1;
+};
+
+// What the frame hosts between title panel and button bar.
+enum class EditorBodyKind { Grid, ByteMap };
+
+// Everything that makes one table editor: plain data read by the frame, the main
+// window, the command-line check, the fuzz targets and the tests.
+struct EditorDeclaration {
+    QString windowClass; // for example "TFSetAccess"
+    QString objectName;  // for example "FSetAccess"
+    EditorBodyKind body = EditorBodyKind::Grid;
+    QSize clientSize;
+    bool fixedSize = false;
+    EditorFrameTexts texts;
+    QStringList tabSheets; // objectNames of the tab sheets; empty for a one-grid editor
+    bool insertDelete = false;
+    bool copyPaste = false;
+    bool enterAndDoubleClick = false;
+    QList<EditorExtraButton> extraButtons;
+    QList<EditorButtonHint> buttonHints;
+
+    EditorFormat format;
+    // The editor file's path within the state (one of the File_ items).
+    std::function<QString(const UComon &)> path;
+    // The file name in a configuration folder (for the command-line check).
+    QString fileName;
+
+    // Sizes read on every show, in this order; handed to prepare and rules.
+    QList<DataArea> dataAreas;
+    // Applies the sizes to the tables after they are cleared (lists bounded by a size).
+    std::function<void(EditorFile &file, const QList<qint32> &sizes)> prepare;
+    // The checks of each table, in table order; empty = no validation.
+    std::function<QList<TableRules>(const EditorFormat &format, const QList<qint32> &sizes)> rules;
+
+    EditorButton button;
+    bool relabel = false; // Change_Language re-applies its texts
+
+    bool isBuilt() const { return !windowClass.isEmpty(); }
+};
+
+// The first failing check over the used rows of every table, tables in order.
+std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, const EditorFile &file,
+                                         const QList<qint32> &sizes);
+// Clears the tables, applies the sizes and fills the initial cell texts.
+void resetEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "editors/EditorDeclaration.h"
+
+// The declarations of each editor group, one function per window. A window not
+// built yet returns a declaration with only its main-window button.
+namespace EditorGroups {
+
+// A window not built into this program: only its main-window button.
+EditorDeclaration notBuilt(const char *button, int caption, int hint);
+
+EditorDeclaration setAccess();
+EditorDeclaration modbusTcpMaster();
+
+EditorDeclaration sdoServer();
+EditorDeclaration sdoClient();
+EditorDeclaration pdo();
+EditorDeclaration nodeGuard();
+EditorDeclaration restartDevices();
+
+EditorDeclaration canReceiveFrames();
+EditorDeclaration receiveInfo();
+EditorDeclaration canSendFrames();
+EditorDeclaration sendInfo();
+
+EditorDeclaration receiveNmea();
+EditorDeclaration transmitNmea();
+
+EditorDeclaration receiveJ1939();
+EditorDeclaration transmitJ1939();
+
+EditorDeclaration dmxDefaults();
+
+} // namespace EditorGroups

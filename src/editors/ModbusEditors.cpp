@@ -1,0 +1,68 @@
+#include "editors/EditorGroups.h"
+
+#include "app/UComon.h"
+#include "editors/ModbusAccess.h"
+
+namespace EditorGroups {
+
+namespace {
+
+using ModbusAccess::Variant;
+
+// Both editors bound the read table by the output area and the write table by
+// the input area: one size per table for its Position list, Position check and end check.
+ModbusAccess::Bounds bounds(const QList<qint32> &sizes) {
+    return ModbusAccess::boundsOf({sizes.value(0, 500), sizes.value(1, 500)});
+}
+
+EditorDeclaration modbus(Variant variant, int block) {
+    EditorDeclaration d;
+    d.texts.caption = block;
+    d.texts.description = block + 1;
+    d.texts.ok = block + 2;
+    d.texts.cancel = block + 3;
+    d.texts.deleteRow = block + 4;
+    d.texts.insertRow = block + 5;
+    d.texts.tabs = {block + 6, block + 7};
+    d.tabSheets = {QStringLiteral("TS_Modbus_Read"), QStringLiteral("TS_Modbus_Write")};
+    d.insertDelete = true;
+    d.format = ModbusAccess::format(variant);
+    d.dataAreas = ModbusAccess::dataAreas();
+    d.prepare = [variant](EditorFile &file, const QList<qint32> &sizes) {
+        ModbusAccess::applyPositionLists(file, variant, bounds(sizes));
+    };
+    d.rules = [variant](const EditorFormat &format, const QList<qint32> &sizes) {
+        return ModbusAccess::tableRules(variant, format, bounds(sizes));
+    };
+    return d;
+}
+
+} // namespace
+
+EditorDeclaration setAccess() {
+    EditorDeclaration d = modbus(Variant::SetAccess, 600);
+    d.windowClass = QStringLiteral("TFSetAccess");
+    d.objectName = QStringLiteral("FSetAccess");
+    d.clientSize = QSize(844, 337);
+    d.texts.deleteConfirm = 650;
+    d.path = [](const UComon &s) { return s.File_Set_Access; };
+    d.fileName = QStringLiteral("Modbus_Access.xml");
+    d.button = {QStringLiteral("Btn_Set_Access"), 21, 35};
+    return d;
+}
+
+EditorDeclaration modbusTcpMaster() {
+    EditorDeclaration d = modbus(Variant::TcpMaster, 1300);
+    d.windowClass = QStringLiteral("TFModbus_TCP_Master_Set_Access");
+    d.objectName = QStringLiteral("FModbus_TCP_Master_Set_Access");
+    d.clientSize = QSize(980, 337);
+    d.texts.deleteConfirm = 1356;
+    d.copyPaste = true;
+    d.enterAndDoubleClick = true;
+    d.path = [](const UComon &s) { return s.File_Modbus_TCP_Master_Access; };
+    d.fileName = QStringLiteral("Modbus_TCP_Master_Access.xml");
+    // Nothing in the main window opens it.
+    return d;
+}
+
+} // namespace EditorGroups
