@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <optional>
 
 // Runs an editor's own checks over rows put into a freshly reset file, as the
@@ -27,4 +28,22 @@ inline QStringList withCells(QStringList base, const QList<std::pair<int, QStrin
 // count copies of row.
 inline QList<QStringList> repeated(const QStringList &row, int count) {
     return QList<QStringList>(count, row);
+}
+
+// One validation case: rows from row 1 down, the single data-area size, the outcome.
+struct RowsCase {
+    const char *name;
+    QList<QStringList> rows;
+    qint32 size;
+    std::optional<RowFailure> expected;
+};
+
+inline RowFailure failAt(int prefix, int row, int message, QString bound = {}) {
+    return {prefix, row, message, bound};
+}
+
+// Runs every case against the editor with its one data area.
+inline void expectCases(const EditorDeclaration &declaration, const QList<RowsCase> &cases) {
+    for (const RowsCase &c : cases)
+        EXPECT_EQ(checkRows(declaration, c.rows, {c.size}), c.expected) << c.name;
 }

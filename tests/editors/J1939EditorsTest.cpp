@@ -12,15 +12,8 @@ const QStringList kReceive{"0", "0xFEF1", "1", "N", "", "", "N", "speed"};
 // Transmit: Priority, DataPage, PGN, SA, TP_NumByte, On_Request, On_Data_Change, On_Timer, Send_Timer, Mnemonic.
 const QStringList kTransmit{"3", "0", "0xFEF1", "1", "8", "N", "Y", "N", "", "speed"};
 
-struct Case {
-    const char *name;
-    QList<QStringList> rows;
-    qint32 size;
-    std::optional<RowFailure> expected;
-};
-
 RowFailure fail(int prefix, int row, int message, QString bound = {}) {
-    return {prefix, row, message, bound};
+    return failAt(prefix, row, message, bound);
 }
 
 QStringList receive(const QList<std::pair<int, QString>> &cells) {
@@ -33,7 +26,7 @@ QStringList transmit(const QList<std::pair<int, QString>> &cells) {
 
 TEST(J1939ReceiveChecks, CasesInTheOrderOfTheChecks) {
     const QStringList part = receive({{5, "1"}, {6, "7"}}); // captures 7 bytes of its frame
-    const Case cases[] = {
+    const QList<RowsCase> cases = {
         {"62 plain rows fill 496", repeated(kReceive, 62), 496, std::nullopt},
         {"62 plain rows overflow 495", repeated(kReceive, 62), 495, fail(-1, 62, 1521, "495")},
         {"empty data page", {receive({{1, ""}})}, 496, fail(1515, 1, 1516)},
@@ -64,12 +57,11 @@ TEST(J1939ReceiveChecks, CasesInTheOrderOfTheChecks) {
         {"TP row skips the frame-part checks", {receive({{4, "Y"}, {5, "0"}, {6, "9"}})}, 496, std::nullopt},
     };
     const EditorDeclaration d = EditorGroups::receiveJ1939();
-    for (const Case &c : cases)
-        EXPECT_EQ(checkRows(d, c.rows, {c.size}), c.expected) << c.name;
+    expectCases(d, cases);
 }
 
 TEST(J1939TransmitChecks, CasesInTheOrderOfTheChecks) {
-    const Case cases[] = {
+    const QList<RowsCase> cases = {
         {"62 rows of 8 fill 496", repeated(kTransmit, 62), 496, std::nullopt},
         {"62 rows of 8 overflow 495", repeated(kTransmit, 62), 495, fail(-1, 62, 1622, "495")},
         {"priority 8", {transmit({{1, "8"}})}, 496, fail(1616, 1, 1617)},
@@ -85,8 +77,7 @@ TEST(J1939TransmitChecks, CasesInTheOrderOfTheChecks) {
         {"no timer with an empty timer", {transmit({{8, "N"}, {9, ""}})}, 496, std::nullopt},
     };
     const EditorDeclaration d = EditorGroups::transmitJ1939();
-    for (const Case &c : cases)
-        EXPECT_EQ(checkRows(d, c.rows, {c.size}), c.expected) << c.name;
+    expectCases(d, cases);
 }
 
 TEST(J1939Checks, BoundFollowsTheMessageDirectly) {

@@ -12,15 +12,8 @@ const QStringList kReceive{"0x1F805", "1", "N", "N", "", "", "N", "gnss"};
 // Transmit: Priority, PGN, SA, TP, FP, TP_NByte, T_Type, SendTimer, Mnemonic.
 const QStringList kTransmit{"3", "0x1F805", "1", "N", "N", "", "On Data Change", "", "gnss"};
 
-struct Case {
-    const char *name;
-    QList<QStringList> rows;
-    qint32 size;
-    std::optional<RowFailure> expected;
-};
-
 RowFailure fail(int prefix, int row, int message, QString bound = {}) {
-    return {prefix, row, message, bound};
+    return failAt(prefix, row, message, bound);
 }
 
 QStringList receive(const QList<std::pair<int, QString>> &cells) {
@@ -32,7 +25,7 @@ QStringList transmit(const QList<std::pair<int, QString>> &cells) {
 }
 
 TEST(NmeaReceiveChecks, CasesInTheOrderOfTheChecks) {
-    const Case cases[] = {
+    const QList<RowsCase> cases = {
         {"62 plain rows fill 496", repeated(kReceive, 62), 496, std::nullopt},
         {"62 plain rows overflow 495", repeated(kReceive, 62), 495, fail(-1, 62, 722, "495")},
         {"plain row ignores its count", {receive({{6, "400"}})}, 8, std::nullopt},
@@ -63,13 +56,12 @@ TEST(NmeaReceiveChecks, CasesInTheOrderOfTheChecks) {
          std::nullopt},
     };
     const EditorDeclaration d = EditorGroups::receiveNmea();
-    for (const Case &c : cases)
-        EXPECT_EQ(checkRows(d, c.rows, {c.size}), c.expected) << c.name;
+    expectCases(d, cases);
 }
 
 TEST(NmeaTransmitChecks, CasesInTheOrderOfTheChecks) {
     const QStringList fullArea = transmit({{4, "Y"}, {6, "500"}});
-    const Case cases[] = {
+    const QList<RowsCase> cases = {
         {"TP count equal to the area", {fullArea}, 500, std::nullopt},
         {"one more row overflows", {fullArea, kTransmit}, 500, fail(-1, 2, 822, "500")},
         {"TP count beyond the area", {transmit({{4, "Y"}, {6, "501"}})}, 500, fail(816, 1, 820, "500")},
@@ -86,8 +78,7 @@ TEST(NmeaTransmitChecks, CasesInTheOrderOfTheChecks) {
         {"total before the type", {fullArea, transmit({{7, ""}})}, 500, fail(-1, 2, 822, "500")},
     };
     const EditorDeclaration d = EditorGroups::transmitNmea();
-    for (const Case &c : cases)
-        EXPECT_EQ(checkRows(d, c.rows, {c.size}), c.expected) << c.name;
+    expectCases(d, cases);
 }
 
 TEST(NmeaChecks, MessagesShowTheSizeBare) {
