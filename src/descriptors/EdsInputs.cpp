@@ -52,15 +52,19 @@ QList<EdsPdo> pdoList(const LenientSection &s, const QString &sectionName, const
     return list;
 }
 
-qint32 sdoNumber(const AttributeRow &row, const char *attribute, qsizetype r, const QString &sectionName,
+// A number of 0..max: a value the object dictionary cannot hold would describe
+// another object than the table names, so it refuses like a missing one.
+qint32 sdoNumber(const AttributeRow &row, const char *attribute, qint32 max, qsizetype r, const QString &sectionName,
                  const QString &file) {
     const std::optional<qint32> v = integerText(row.value(QLatin1String(attribute)));
-    if (!row.contains(QLatin1String(attribute)) || !v)
-        throw CqError(QStringLiteral("%1: row %2 of \"%3\" has no number in the attribute \"%4\"; "
+    if (!row.contains(QLatin1String(attribute)) || !v || *v < 0 || *v > max)
+        throw CqError(QStringLiteral("%1: row %2 of \"%3\" has no number from 0 to %4 in the attribute \"%5\"; "
                                      "no EDS file was written")
                           .arg(shown(file))
                           .arg(r + 1)
-                          .arg(sectionName, QLatin1String(attribute)));
+                          .arg(sectionName)
+                          .arg(max)
+                          .arg(QLatin1String(attribute)));
     return *v;
 }
 
@@ -68,10 +72,10 @@ void addSdoEntries(QList<SDO_Index> &list, const LenientSection &s, bool readOnl
                    const QString &file) {
     for (qsizetype r = 0; r < s.rows.size(); ++r) {
         const AttributeRow &row = s.rows.at(r);
-        const auto index = static_cast<quint16>(sdoNumber(row, "Index", r, sectionName, file));
+        const auto index = static_cast<quint16>(sdoNumber(row, "Index", 0xFFFF, r, sectionName, file));
         SDO_Sub_Type sub;
-        sub.Sub = static_cast<quint8>(sdoNumber(row, "SubIndex", r, sectionName, file));
-        sub.Quantity = static_cast<quint8>(sdoNumber(row, "NByte", r, sectionName, file));
+        sub.Sub = static_cast<quint8>(sdoNumber(row, "SubIndex", 0xFF, r, sectionName, file));
+        sub.Quantity = static_cast<quint8>(sdoNumber(row, "NByte", 0xFF, r, sectionName, file));
         sub.Readonly = readOnly;
         auto it = std::find_if(list.begin(), list.end(), [&](const SDO_Index &x) { return x.Index == index; });
         if (it == list.end()) {

@@ -218,6 +218,9 @@ TEST(EdsInputs, LenientValuesAndRefusals) {
         {"no SDO_Write", {std::nullopt, QByteArray("<a><SDO_Read/></a>")}},
         {"SDO without NByte", {std::nullopt, sdoFile("<row Index=\"0x2000\" SubIndex=\"1\"/>", {})}},
         {"SDO index not a number", {std::nullopt, sdoFile({}, "<row Index=\"x\" SubIndex=\"1\" NByte=\"1\"/>")}},
+        {"SDO index beyond 16 bits",
+         {std::nullopt, sdoFile({}, "<row Index=\"0x12000\" SubIndex=\"1\" NByte=\"1\"/>")}},
+        {"SDO sub-index 256", {std::nullopt, sdoFile({}, "<row Index=\"0x2000\" SubIndex=\"256\" NByte=\"1\"/>")}},
     };
     for (const auto &[name, files] : refused)
         EXPECT_THROW(inputsFromBytes(files.first, files.second), CqError) << name;
@@ -226,6 +229,13 @@ TEST(EdsInputs, LenientValuesAndRefusals) {
     } catch (const CqError &e) {
         EXPECT_TRUE(e.message().contains("31")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("PDO_Access.xml"));
+    }
+    try {
+        inputsFromBytes(std::nullopt, sdoFile({}, "<row/><row Index=\"0x2000\" SubIndex=\"1\"/>"));
+    } catch (const CqError &e) {
+        EXPECT_TRUE(e.message().startsWith("SDO_Server_Access.xml: row 1 of \"SDO_Write\""))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("\"Index\"")) << e.message().toStdString();
     }
 }
 
