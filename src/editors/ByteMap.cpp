@@ -90,13 +90,22 @@ void ByteMap::load(const ByteMapPaths &paths) {
     const DataArea area{rec ? DataAreaElements::NumByteIn : DataAreaElements::NumByteOut, rec ? 496 : 500};
     Num_Byte_Max = area.fallback;
     Num_Byte_Max = readDataAreaSizes(paths.parGen, {area}).value(0, area.fallback);
-    loadFrames(paths.frames);
+    addFrames(readLenientFile(RawCan::frameFormat(m_direction), paths.frames), paths.frames);
     if (!Data_arr.isEmpty())
-        loadInfo(paths.info);
+        pairInfo(readLenientFile(infoFormat(m_direction, 0), paths.info), paths.info);
 }
 
-void ByteMap::loadFrames(const QString &path) {
-    const QList<LenientSection> sections = readLenientFile(RawCan::frameFormat(m_direction), path);
+void ByteMap::loadBytes(qint32 numByteMax, const QByteArray &frames, const QByteArray &info) {
+    clear();
+    Num_Byte_Max = numByteMax;
+    const QString framesName = QStringLiteral("Frames.xml");
+    const QString infoName = QStringLiteral("Info.xml");
+    addFrames(readLenient(RawCan::frameFormat(m_direction), frames, framesName), framesName);
+    if (!Data_arr.isEmpty())
+        pairInfo(readLenient(infoFormat(m_direction, 0), info, infoName), infoName);
+}
+
+void ByteMap::addFrames(const QList<LenientSection> &sections, const QString &path) {
     const QList<AttributeRow> rows = sections.value(0).rows;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const qint32 dim = numberOf(rows[i], QStringLiteral("Dimension"), static_cast<int>(i) + 1, path);
@@ -109,8 +118,7 @@ void ByteMap::loadFrames(const QString &path) {
     }
 }
 
-void ByteMap::loadInfo(const QString &path) {
-    const QList<LenientSection> sections = readLenientFile(infoFormat(m_direction, 0), path);
+void ByteMap::pairInfo(const QList<LenientSection> &sections, const QString &path) {
     const QList<AttributeRow> rows = sections.value(0).rows;
     const qsizetype m = std::min(rows.size(), Data_arr.size());
     for (qsizetype i = 0; i < m; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/EditorReader.h"
 #include "editors/RawCan.h"
 
 #include <QByteArray>
@@ -53,6 +54,8 @@ public:
     // FormShow: empties the map, reads the area size, the frames and the info
     // rows. Throws CqError for the general error display; what was loaded stays.
     void load(const ByteMapPaths &paths);
+    // The same from the documents themselves, for a given area size.
+    void loadBytes(qint32 numByteMax, const QByteArray &frames, const QByteArray &info);
     void clear();
 
     // Sets byte k (1..8) of frame f from the text of its field. Returns the
@@ -74,8 +77,8 @@ public:
     qint32 Num_Byte_Max = 0;
 
 private:
-    void loadFrames(const QString &path);
-    void loadInfo(const QString &path);
+    void addFrames(const QList<LenientSection> &sections, const QString &name);
+    void pairInfo(const QList<LenientSection> &sections, const QString &name);
     // Positions a field accepts: 0..limit-1 (a position must also fit its 16 bits).
     qint32 limit() const;
 
