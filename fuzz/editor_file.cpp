@@ -3,7 +3,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    for (const EditorDeclaration *editor : EditorRegistry::built())
-        fuzzEditorFile(*editor, bytes);
+    for (const EditorDeclaration *editor : EditorRegistry::built()) {
+        if (editor->body == EditorBodyKind::Grid)
+            fuzzEditorFile(*editor, bytes);
+    }
     return 0;
 }

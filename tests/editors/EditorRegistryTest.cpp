@@ -72,6 +72,8 @@ TEST(EditorRegistry, EveryDeclarationIsComplete) {
         ASSERT_TRUE(d->path);
         EXPECT_EQ(QFileInfo(d->path(state)).fileName(), d->fileName);
         EXPECT_EQ(QFileInfo(d->path(state)).path(), state.Folder_Project);
+        if (d->body == EditorBodyKind::ByteMap)
+            continue; // its files are the byte map's own
         ASSERT_FALSE(d->format.tables.isEmpty());
         EditorFile file(d->format);
         const QList<qint32> sizes = fallbacks(*d);

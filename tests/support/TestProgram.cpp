@@ -10,6 +10,8 @@ TestProgram::TestProgram() {
         throw std::runtime_error("cannot create a temporary program folder");
     services.messages = &messages;
     services.urls = &urls;
+    services.saveDialogs = &saveDialogs;
+    services.wallClock = &wallClock;
 }
 
 TestProgram::~TestProgram() = default;

@@ -30,6 +30,8 @@ public:
     CqProgram &program() { return *m_program; }
     FakeMessages messages;
     FakeUrlOpener urls;
+    FakeSaveDialog saveDialogs;
+    FixedWallClock wallClock;
     Services services;
 
 private:

@@ -1,0 +1,55 @@
+// The hidden main-window buttons that run the description writers.
+#include "GridDriver.h"
+#include "TestProgram.h"
+#include "app/LbButton.h"
+#include "app/UVelmoraneFirmWare.h"
+#include "descriptors/UEds.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+void click(TestProgram &p, const char *button) {
+    p.program().mainWindow().findChild<LbButton *>(button)->click();
+}
+
+TEST(EdsButton, AsksForTheFileInTheConfigurationFolderAndWritesIt) {
+    TestProgram p;
+    startWithConfiguration(p);
+    p.writeFile("PROJECTS/X/PDO_Access.xml", "<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID=\"0x201\" "
+                                             "Dimension=\"2\"/></Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>");
+    const QString out = p.path("PROJECTS/X/Line3.eds");
+    p.saveDialogs.answer = out;
+    click(p, "Btn_CANopen_EDS");
+    ASSERT_EQ(p.saveDialogs.asked, QStringList{"Electronic Data Sheet (*.eds) @ " + p.state().Folder_Project});
+    EXPECT_TRUE(p.messages.errors.isEmpty()) << p.messages.errors.value(0).toStdString();
+    const EdsInputs inputs = Eds::readInputs(p.state().File_PDO_Access, p.state().File_SDO_Server_Access);
+    ASSERT_EQ(inputs.receive.size(), 1);
+    EXPECT_EQ(p.readFile("PROJECTS/X/Line3.eds"), Eds::bytes(inputs, p.wallClock.time));
+}
+
+TEST(EdsButton, CancelWritesNothingAndABrokenTableIsShown) {
+    TestProgram p;
+    startWithConfiguration(p);
+    click(p, "Btn_CANopen_EDS");
+    EXPECT_EQ(p.saveDialogs.asked.size(), 1);
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+
+    p.writeFile("PROJECTS/X/PDO_Access.xml", "<EtherNetIP_to_SDO_CANopen><Receive_PDO>");
+    p.saveDialogs.answer = p.path("PROJECTS/X/out.eds");
+    click(p, "Btn_CANopen_EDS");
+    ASSERT_EQ(p.messages.errors.size(), 1);
+    EXPECT_TRUE(p.messages.errors.first().contains("PDO_Access.xml"));
+    EXPECT_FALSE(QFileInfo::exists(p.path("PROJECTS/X/out.eds")));
+}
+
+TEST(WriterButtons, NeedAConfiguration) {
+    TestProgram p;
+    p.start();
+    click(p, "Btn_CANopen_EDS");
+    EXPECT_EQ(p.messages.errors, QStringList{"Error! Project not Valid"});
+    EXPECT_TRUE(p.saveDialogs.asked.isEmpty());
+}
+
+} // namespace
