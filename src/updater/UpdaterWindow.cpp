@@ -4,9 +4,46 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// Hands a run's reports to the window on its own thread; progress goes out only
+// when it has moved a little, so a fast transfer does not flood the queue.
+class WindowReport : public IUpdateReport {
+public:
+    explicit WindowReport(UpdaterWindow *window) : m_window(window) {}
+    void stepState(UpdateStep step, StepState state) override {
+        m_lastShown = -1;
+        post([step, state](UpdaterWindow *w) { w->showStep(step, state); });
+    }
+    void progress(UpdateStep, qint64 done, qint64 total) override {
+        if (m_lastShown >= 0 && done - m_lastShown < Step_Bytes && done != total)
+            return;
+        m_lastShown = done;
+        post([done, total](UpdaterWindow *w) { w->showProgress(done, total); });
+    }
+    void post(std::function<void(UpdaterWindow *)> show) {
+        QPointer<UpdaterWindow> window = m_window;
+        QMetaObject::invokeMethod(
+            m_window,
+            [window, show] {
+                if (window)
+                    show(window.data());
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    static constexpr qint64 Step_Bytes = 16 * 1024;
+    UpdaterWindow *m_window;
+    qint64 m_lastShown = -1;
+};
+
+} // namespace
 
 UpdaterWindow::UpdaterWindow(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TFUpdater"));
@@ -37,6 +74,25 @@ UpdaterWindow::UpdaterWindow(QWidget *parent) : QWidget(parent) {
     setMinimumWidth(460);
 }
 
+UpdaterWindow::~UpdaterWindow() {
+    // The window closes only after the result arrived, so this join is short.
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void UpdaterWindow::start(Run run) {
+    m_worker = std::thread([this, run = std::move(run)] {
+        WindowReport report(this);
+        UpdateResult result;
+        try {
+            result = run(report);
+        } catch (const std::exception &e) {
+            result = {UpdateResult::Code::StepFailed, QString::fromLocal8Bit(e.what())};
+        }
+        report.post([result](UpdaterWindow *w) { w->showResult(result); });
+    });
+}
+
 void UpdaterWindow::showStep(UpdateStep step, StepState state) {
     m_rows[size_t(step)]->setText(stepLine(step, state));
     if (state == StepState::Running)
@@ -53,6 +109,7 @@ void UpdaterWindow::showProgress(qint64 done, qint64 total) {
 }
 
 void UpdaterWindow::showResult(const UpdateResult &result) {
+    m_resultValue = result;
     m_result->setText(result.text);
     m_finished = true;
     m_close->setEnabled(true);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <thread>
 
 class QLabel;
 class QProgressBar;
@@ -15,7 +17,16 @@ class QPushButton;
 class UpdaterWindow : public QWidget {
     Q_OBJECT
 public:
+    // A run that reports to the given report and returns its result.
+    using Run = std::function<UpdateResult(IUpdateReport &report)>;
+
     explicit UpdaterWindow(QWidget *parent = nullptr);
+    ~UpdaterWindow() override;
+
+    // Runs on a worker thread so the window stays live; its reports arrive here
+    // through the event loop. result() holds the outcome once Close is enabled.
+    void start(Run run);
+    const UpdateResult &result() const { return m_resultValue; }
 
     void showStep(UpdateStep step, StepState state);
     void showProgress(qint64 done, qint64 total);
@@ -30,4 +41,6 @@ private:
     QLabel *m_result = nullptr;
     QPushButton *m_close = nullptr;
     bool m_finished = false;
+    UpdateResult m_resultValue;
+    std::thread m_worker;
 };

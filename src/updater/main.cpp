@@ -11,9 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPointer>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -46,59 +44,20 @@ int runWithoutWindow(const UpdaterCommandLine &line) {
     return int(result.code);
 }
 
-// Hands the run's reports to the window on its own thread; progress goes out
-// only when it has moved a little, so a fast transfer does not flood the queue.
-class WindowReport : public IUpdateReport {
-public:
-    explicit WindowReport(UpdaterWindow *window) : m_window(window) {}
-    void stepState(UpdateStep step, StepState state) override {
-        m_lastShown = -1;
-        post([step, state](UpdaterWindow *w) { w->showStep(step, state); });
-    }
-    void progress(UpdateStep, qint64 done, qint64 total) override {
-        if (m_lastShown >= 0 && done - m_lastShown < Step_Bytes && done != total)
-            return;
-        m_lastShown = done;
-        post([done, total](UpdaterWindow *w) { w->showProgress(done, total); });
-    }
-    template <typename F> void post(F f) {
-        QPointer<UpdaterWindow> window = m_window;
-        QMetaObject::invokeMethod(
-            m_window,
-            [window, f] {
-                if (window)
-                    f(window.data());
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    static constexpr qint64 Step_Bytes = 16 * 1024;
-    UpdaterWindow *m_window;
-    qint64 m_lastShown = -1;
-};
-
 int runWithWindow(int argc, char **argv, const UpdaterCommandLine &line) {
     QApplication app(argc, argv);
     UpdaterWindow window;
     window.show();
-    if (!line.request) {
+    if (line.request) {
+        const UpdaterRequest request = *line.request;
+        window.start([request](IUpdateReport &report) { return runRequest(request, report); });
+    } else {
         for (int i = 0; i < Update_Step_Count; ++i)
             window.showStep(UpdateStep(i), StepState::Skipped);
         window.showResult({UpdateResult::Code::BadCommandLine, line.error});
-        app.exec();
-        return int(UpdateResult::Code::BadCommandLine);
     }
-    WindowReport report(&window);
-    UpdateResult result;
-    std::thread worker([&] {
-        result = runRequest(*line.request, report);
-        report.post([result](UpdaterWindow *w) { w->showResult(result); });
-    });
     app.exec();
-    // The window closes only after the result arrived, so this join is immediate.
-    worker.join();
-    return int(result.code);
+    return int(window.result().code);
 }
 
 } // namespace
