@@ -111,6 +111,8 @@ void UpdaterWindow::showProgress(qint64 done, qint64 total) {
 void UpdaterWindow::showResult(const UpdateResult &result) {
     m_resultValue = result;
     m_result->setText(result.text);
+    // In the title too, where a task bar (or a script) sees it.
+    setWindowTitle(QStringLiteral("TCP_40311_Update - ") + result.text);
     m_finished = true;
     m_close->setEnabled(true);
     m_close->setFocus();

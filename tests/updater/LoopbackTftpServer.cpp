@@ -59,17 +59,18 @@ quint16 freeUdpPort() {
     return port;
 }
 
-bool udpPortListed(quint16 port) {
+bool udpPortListed(quint16 port, bool anyAddress) {
     // Read from the kernel's table rather than by binding, which could steal the
     // port from a server that is just starting.
     QFile table(QStringLiteral("/proc/net/udp"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    const QByteArray local =
+        (anyAddress ? "00000000:" : "0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
     return table.readAll().contains(" " + local + " ");
 }
 
-LoopbackTftpServer::LoopbackTftpServer() {
+LoopbackTftpServer::LoopbackTftpServer(quint16 port, bool onlyLoopbackExists) {
     const QString server = QStandardPaths::findExecutable(QStringLiteral("in.tftpd"), {"/usr/sbin", "/sbin"});
     if (server.isEmpty()) {
         m_error = QStringLiteral("in.tftpd is not installed; scripts/deps --test installs tftpd-hpa");
@@ -77,8 +78,8 @@ LoopbackTftpServer::LoopbackTftpServer() {
     }
     // The server drops to an unprivileged user, which must create files here.
     QFile::setPermissions(m_root.path(), All_May_Read_Write | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    m_port = freeUdpPort();
-    const QByteArray listen = "127.0.0.1:" + QByteArray::number(m_port);
+    m_port = port != 0 ? port : freeUdpPort();
+    const QByteArray listen = (onlyLoopbackExists ? ":" : "127.0.0.1:") + QByteArray::number(m_port);
     std::vector<QByteArray> args = {QFile::encodeName(server),       "-L", "-a", listen, "-c", "-p", "-s",
                                     QFile::encodeName(m_root.path())};
     std::vector<char *> argv;
@@ -91,9 +92,9 @@ LoopbackTftpServer::LoopbackTftpServer() {
         return;
     }
     m_pid = pid;
-    for (int i = 0; i < 200 && !udpPortListed(m_port); ++i)
+    for (int i = 0; i < 200 && !udpPortListed(m_port, onlyLoopbackExists); ++i)
         QThread::msleep(10);
-    if (!udpPortListed(m_port))
+    if (!udpPortListed(m_port, onlyLoopbackExists))
         m_error = QStringLiteral("in.tftpd did not listen on port %1 within 2 s").arg(m_port);
 }
 

@@ -11,7 +11,11 @@
 // process id when the object goes. error() says why it could not start.
 class LoopbackTftpServer {
 public:
-    LoopbackTftpServer();
+    // Port 0 takes a free one. Inside a private network namespace, where lo is the
+    // only interface, in.tftpd cannot resolve 127.0.0.1 as a bind address (it asks
+    // for configured addresses only), so there it binds the namespace's every
+    // address instead: onlyLoopbackExists says so.
+    explicit LoopbackTftpServer(quint16 port = 0, bool onlyLoopbackExists = false);
     ~LoopbackTftpServer();
     LoopbackTftpServer(const LoopbackTftpServer &) = delete;
     LoopbackTftpServer &operator=(const LoopbackTftpServer &) = delete;
@@ -52,8 +56,8 @@ private:
 
 // A UDP port on 127.0.0.1 that was free a moment ago.
 quint16 freeUdpPort();
-// True while something listens on the UDP port of 127.0.0.1.
-bool udpPortListed(quint16 port);
+// True while something listens on the UDP port of 127.0.0.1 (or of every address).
+bool udpPortListed(quint16 port, bool anyAddress = false);
 
 // Writes a file into a folder and returns its path.
 QString writeLocalFile(const QString &folder, const char *name, const QByteArray &bytes);
