@@ -35,7 +35,7 @@ Outcome runUpdater(const QStringList &tokens) {
     return o;
 }
 
-class Program : public ::testing::Test {
+class UpdaterProgram : public ::testing::Test {
 protected:
     QString local(const char *name, const QByteArray &bytes) { return writeLocalFile(files.path(), name, bytes); }
     QStringList tokens(quint16 port, QStringList words) {
@@ -47,7 +47,7 @@ protected:
     const QByteArray image = QByteArray(2048, 'c');
 };
 
-TEST_F(Program, AllStepsSucceedWithExitCodeZeroAndReportEachStep) {
+TEST_F(UpdaterProgram, AllStepsSucceedWithExitCodeZeroAndReportEachStep) {
     LoopbackTftpServer server;
     ASSERT_TRUE(server.running() && server.error().isEmpty()) << server.error().toStdString();
     const Outcome o = runUpdater(tokens(server.port(), {"FW", "FR", "PW", "PR"}));
@@ -60,7 +60,7 @@ TEST_F(Program, AllStepsSucceedWithExitCodeZeroAndReportEachStep) {
     EXPECT_TRUE(server.file("bank.bin") == image);
 }
 
-TEST_F(Program, AFailedStepEndsWithExitCodeOne) {
+TEST_F(UpdaterProgram, AFailedStepEndsWithExitCodeOne) {
     LoopbackTftpServer server;
     ASSERT_TRUE(server.running() && server.error().isEmpty()) << server.error().toStdString();
     QByteArray other = image;
@@ -78,7 +78,7 @@ TEST_F(Program, AFailedStepEndsWithExitCodeOne) {
     EXPECT_TRUE(o.output.contains("result: file missing: " + missing[6])) << o.output.toStdString();
 }
 
-TEST_F(Program, ASilentServerIsReportedAfterFiveSeconds) {
+TEST_F(UpdaterProgram, ASilentServerIsReportedAfterFiveSeconds) {
     SilentServer silent;
     const Outcome o = runUpdater(tokens(silent.port(), {"FW", "FR", "PW", "PR"}));
     EXPECT_EQ(o.exitCode, 1);
@@ -88,7 +88,7 @@ TEST_F(Program, ASilentServerIsReportedAfterFiveSeconds) {
     EXPECT_LT(o.ms, 8000);
 }
 
-TEST_F(Program, ABadCommandLineEndsWithExitCodeTwoAndSendsNothing) {
+TEST_F(UpdaterProgram, ABadCommandLineEndsWithExitCodeTwoAndSendsNothing) {
     // The port of each case is a silent server's, so any datagram would be counted.
     SilentServer silent;
     const QString port = QString::number(silent.port());

@@ -38,7 +38,7 @@ public:
 };
 
 // A real TFTP server on loopback and the two local images the configurator passes.
-class Transfer : public ::testing::Test {
+class UpdaterTransfer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.running() && server.error().isEmpty()) << server.error().toStdString(); }
     QString local(const char *name, const QByteArray &bytes) { return writeLocalFile(files.path(), name, bytes); }
@@ -63,7 +63,7 @@ protected:
     const QByteArray image = randomBytes(2048, 2);
 };
 
-TEST_F(Transfer, AllFourStepsLeaveIdenticalFilesOnTheServer) {
+TEST_F(UpdaterTransfer, AllFourStepsLeaveIdenticalFilesOnTheServer) {
     const UpdateResult result = run(request({true, true, true, true}));
     EXPECT_EQ(result.code, UpdateResult::Code::Success);
     EXPECT_EQ(result.text, "Update completed and verified");
@@ -74,7 +74,7 @@ TEST_F(Transfer, AllFourStepsLeaveIdenticalFilesOnTheServer) {
     EXPECT_EQ(report.lastDone, 2048);
 }
 
-TEST_F(Transfer, ADifferentFileOnTheServerFailsTheReadBackAtItsFirstDifferentByte) {
+TEST_F(UpdaterTransfer, ADifferentFileOnTheServerFailsTheReadBackAtItsFirstDifferentByte) {
     QByteArray other = image;
     other[1500] = char(other[1500] ^ 0x5A);
     server.putFile("bank.bin", other);
@@ -88,7 +88,7 @@ TEST_F(Transfer, ADifferentFileOnTheServerFailsTheReadBackAtItsFirstDifferentByt
     EXPECT_EQ(run(request({false, false, false, true})).text, "read-back differs from the file at byte offset 1024");
 }
 
-TEST_F(Transfer, TheServersRefusalIsShownInItsOwnWordsAndStopsTheRest) {
+TEST_F(UpdaterTransfer, TheServersRefusalIsShownInItsOwnWordsAndStopsTheRest) {
     const UpdateResult result = run(request({false, true, true, true}));
     EXPECT_EQ(result.code, UpdateResult::Code::StepFailed);
     EXPECT_EQ(result.text, "server error: File not found");
@@ -96,7 +96,7 @@ TEST_F(Transfer, TheServersRefusalIsShownInItsOwnWordsAndStopsTheRest) {
     EXPECT_TRUE(server.file("bank.bin").isEmpty()) << "a step after the failed one ran";
 }
 
-TEST_F(Transfer, AMissingLocalFileSendsNothing) {
+TEST_F(UpdaterTransfer, AMissingLocalFileSendsNothing) {
     UpdaterRequest r = request({true, true, true, true});
     r.configurationImage = QDir(files.path()).filePath("missing/bank.bin");
     const UpdateResult result = run(r);
@@ -106,7 +106,7 @@ TEST_F(Transfer, AMissingLocalFileSendsNothing) {
     EXPECT_TRUE(QDir(server.root()).entryList(QDir::Files).isEmpty()) << "the firmware went out before the check";
 }
 
-TEST_F(Transfer, ASilentServerFailsAfterTheNoAnswerLimit) {
+TEST_F(UpdaterTransfer, ASilentServerFailsAfterTheNoAnswerLimit) {
     SilentServer silent;
     TftpClient::Limits limits;
     limits.noAnswerMs = 1000;
