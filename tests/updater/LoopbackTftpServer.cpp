@@ -76,6 +76,11 @@ LoopbackTftpServer::LoopbackTftpServer(quint16 port, bool onlyLoopbackExists) {
         m_error = QStringLiteral("in.tftpd is not installed; scripts/deps --test installs tftpd-hpa");
         return;
     }
+    if (::geteuid() != 0) {
+        // It changes its groups and user for every transfer and ends when it cannot.
+        m_error = QStringLiteral("in.tftpd runs only as root; run these tests as root");
+        return;
+    }
     // The server drops to an unprivileged user, which must create files here.
     QFile::setPermissions(m_root.path(), All_May_Read_Write | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     m_port = port != 0 ? port : freeUdpPort();
