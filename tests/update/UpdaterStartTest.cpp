@@ -5,11 +5,24 @@
 #include "update/UBootTCP.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Records each error with whether the wait cursor was still showing over it.
+class CursorMessages : public IMessages {
+public:
+    void error(const QString &text) override {
+        errors.append(text);
+        busyCursor.append(QGuiApplication::overrideCursor() != nullptr);
+    }
+    bool question(const QString &) override { return false; }
+    QStringList errors;
+    QList<bool> busyCursor;
+};
 
 // The real starter behind the wizard's Update button, with no updater in the
 // program folder: the user must see an error box naming the file and the reason.
@@ -17,7 +30,9 @@ TEST(UpdaterStart, MissingUpdaterShowsAnErrorBoxNamingTheFile) {
     ManualClock clock;
     ScriptedPinger pinger{clock};
     StartProgram starter;
+    CursorMessages messages;
     TestProgram p;
+    p.services.messages = &messages;
     p.services.clock = &clock;
     p.services.pinger = &pinger;
     p.services.programs = &starter;
@@ -35,8 +50,9 @@ TEST(UpdaterStart, MissingUpdaterShowsAnErrorBoxNamingTheFile) {
     QTest::mouseClick(wizard.findChild<LbButton *>(QStringLiteral("Btn_Update")), Qt::LeftButton);
 
     const QString updater = QDir::toNativeSeparators(QDir(p.folder()).filePath(QStringLiteral("TCP_40311_Update")));
-    EXPECT_EQ(p.messages.errors,
-              QStringList({QStringLiteral("Cannot start %1: the file does not exist").arg(updater)}));
+    EXPECT_EQ(messages.errors, QStringList({QStringLiteral("Cannot start %1: the file does not exist").arg(updater)}));
+    EXPECT_EQ(messages.busyCursor, QList<bool>({false})) << "the error box appeared under the wait cursor";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(starter.lastProcessId(), -1);
 }
 
