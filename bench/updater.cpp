@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Rounds = 7;
+constexpr int Rounds = 15;
 constexpr qsizetype Image_Bytes = 1024 * 1024;
 
 double median(std::vector<double> v) {
@@ -25,17 +25,13 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Median MB/s of an action that moves one image, or 0 when any round failed.
-double rate(const std::function<bool()> &action) {
-    std::vector<double> rates;
-    for (int i = 0; i < Rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!action())
-            return 0;
-        rates.push_back(double(Image_Bytes) / 1e6 / (double(timer.nsecsElapsed()) / 1e9));
-    }
-    return median(rates);
+// MB/s of one run of an action that moves one image, or 0 when it failed.
+double once(const std::function<bool()> &action) {
+    QElapsedTimer timer;
+    timer.start();
+    if (!action())
+        return 0;
+    return double(Image_Bytes) / 1e6 / (double(timer.nsecsElapsed()) / 1e9);
 }
 
 bool curlCommand(const QStringList &arguments) {
@@ -71,23 +67,34 @@ int main() {
     const QByteArray url = "tftp://127.0.0.1:" + QByteArray::number(server.port()) + "/";
 
     TftpClient tftp(0x7F000001, server.port());
-    const double ourWrite = rate([&] { return tftp.put(QStringLiteral("ours.bin"), image, {}).ok(); });
-    const double ourRead = rate([&] {
+    const auto ourWrite = [&] { return tftp.put(QStringLiteral("ours.bin"), image, {}).ok(); };
+    const auto ourRead = [&] {
         QByteArray received;
         const TftpSink sink = [&](const char *data, qint64 size) {
             received.append(data, qsizetype(size));
             return true;
         };
         return tftp.get(QStringLiteral("ours.bin"), sink, {}).ok() && received == image;
-    });
-    const double curlWrite = rate([&] { return curlCommand({"-T", local, url + "theirs.bin"}); });
-    const double curlRead = rate([&] {
+    };
+    const auto curlWrite = [&] { return curlCommand({"-T", local, url + "theirs.bin"}); };
+    const auto curlRead = [&] {
         QFile::remove(back);
         QFile f(back);
         return curlCommand({"-o", back, url + "theirs.bin"}) && f.open(QIODevice::ReadOnly) && f.readAll() == image;
-    });
+    };
+    // Interleaved rounds, so that a busy moment of the machine falls on both sides.
+    std::vector<double> rates[4];
+    for (int i = 0; i < Rounds; ++i) {
+        rates[0].push_back(once(ourWrite));
+        rates[1].push_back(once(curlWrite));
+        rates[2].push_back(once(ourRead));
+        rates[3].push_back(once(curlRead));
+    }
     std::printf("1 MiB image, block size 1428, median of %d rounds, 127.0.0.1:%u\n", Rounds, server.port());
-    report("write", ourWrite, curlWrite);
-    report("read", ourRead, curlRead);
-    return ourWrite > 0 && ourRead > 0 && curlWrite > 0 && curlRead > 0 ? 0 : 1;
+    double medians[4];
+    for (int k = 0; k < 4; ++k)
+        medians[k] = median(rates[k]);
+    report("write", medians[0], medians[1]);
+    report("read", medians[2], medians[3]);
+    return std::all_of(std::begin(medians), std::end(medians), [](double m) { return m > 0; }) ? 0 : 1;
 }
