@@ -94,7 +94,7 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *userData)
         return 0;
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (line.startsWith(prefix))
-        static_cast<Transfer *>(userData)->serverError = QString::fromLatin1(line.mid(sizeof(prefix) - 1));
+        static_cast<Transfer *>(userData)->serverError = printableServerText(line.mid(sizeof(prefix) - 1));
     return 0;
 }
 
@@ -146,6 +146,14 @@ TftpOutcome TftpClient::classify(int curlCode, const Transfer &t, const char *er
     const QString detail =
         errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
     return outcome(TftpOutcome::Kind::Failed, detail);
+}
+
+QString printableServerText(const QByteArray &text) {
+    constexpr qsizetype Max_Chars = 200;
+    QString printable;
+    for (char c : text.left(Max_Chars))
+        printable.append(c >= ' ' && c <= '~' ? QChar::fromLatin1(c) : QChar(u'?'));
+    return printable;
 }
 
 TftpClient::TftpClient(quint32 address, quint16 port) : TftpClient(address, port, Limits{}) {}

@@ -23,6 +23,10 @@ using TftpProgress = std::function<void(qint64 done, qint64 total)>;
 // Takes the next received piece; false stops the transfer.
 using TftpSink = std::function<bool(const char *data, qint64 size)>;
 
+// The words of a server's TFTP error, which go to a window and a terminal: only
+// printable ASCII (others become '?'), and not more than 200 characters.
+QString printableServerText(const QByteArray &text);
+
 // Whole-file TFTP transfers to one server, so that the updater's steps can run
 // against a stand-in.
 class ITftp {

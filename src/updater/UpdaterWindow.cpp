@@ -51,6 +51,7 @@ UpdaterWindow::UpdaterWindow(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < Update_Step_Count; ++i) {
         m_rows[size_t(i)] = new QLabel(this);
+        m_rows[size_t(i)]->setTextFormat(Qt::PlainText);
         m_rows[size_t(i)]->setObjectName(QStringLiteral("L_Step_") + stepWord(UpdateStep(i)));
         layout->addWidget(m_rows[size_t(i)]);
         showStep(UpdateStep(i), StepState::Waiting);
@@ -64,6 +65,8 @@ UpdaterWindow::UpdaterWindow(QWidget *parent) : QWidget(parent) {
     m_result = new QLabel(this);
     m_result->setObjectName(QStringLiteral("L_Result"));
     m_result->setWordWrap(true);
+    // Paths and the server's words are shown as they are, never as markup.
+    m_result->setTextFormat(Qt::PlainText);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_result);
     m_close = new QPushButton(QStringLiteral("Close"), this);

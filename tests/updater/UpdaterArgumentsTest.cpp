@@ -1,4 +1,5 @@
 #include "updater/UpdaterArguments.h"
+#include "platform/TftpClient.h"
 #include "updater/UpdaterRun.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,12 @@ TEST(UpdaterArguments, FirstDifferenceCountsFromZero) {
         EXPECT_EQ(firstDifference(c.expected, c.received), c.offset)
             << c.expected.constData() << " / " << c.received.constData();
     EXPECT_EQ(differsText(7), "read-back differs from the file at byte offset 7");
+}
+
+TEST(UpdaterArguments, TheServersWordsArePrintableAndShort) {
+    EXPECT_EQ(printableServerText("File not found"), "File not found");
+    EXPECT_EQ(printableServerText("a\x1b[2Jb\n\xff"), "a?[2Jb??");
+    EXPECT_EQ(printableServerText(QByteArray(500, 'x')).size(), 200);
 }
 
 } // namespace

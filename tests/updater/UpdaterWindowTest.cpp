@@ -62,7 +62,7 @@ TEST(UpdaterWindow, CannotBeClosedWhileTheRunGoesOn) {
         for (int i = 0; i < 1000 && !release.load(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         report.stepState(UpdateStep::FirmwareWrite, StepState::Failed);
-        return UpdateResult{UpdateResult::Code::StepFailed, QStringLiteral("no answer from 127.0.0.1:2007 after 5 s")};
+        return UpdateResult{UpdateResult::Code::StepFailed, QStringLiteral("file missing: /tmp/<b>x</b>/bank.bin")};
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return text(window, "L_Step_FW").endsWith("running"); }, 5000));
     window.close();
@@ -71,7 +71,9 @@ TEST(UpdaterWindow, CannotBeClosedWhileTheRunGoesOn) {
     release = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return closable(window); }, 5000));
     EXPECT_EQ(text(window, "L_Step_FW"), "FW Write firmware: failed");
-    EXPECT_EQ(text(window, "L_Result"), "no answer from 127.0.0.1:2007 after 5 s");
+    EXPECT_EQ(text(window, "L_Result"), "file missing: /tmp/<b>x</b>/bank.bin");
+    // A path or a server's words never turn into markup.
+    EXPECT_EQ(window.findChild<QLabel *>("L_Result")->textFormat(), Qt::PlainText);
     window.close();
     EXPECT_FALSE(window.isVisible());
 }
