@@ -44,7 +44,7 @@ class TftpClient : public ITftp {
 public:
     struct Limits {
         int noAnswerMs = 5000;            // silence that fails a transfer
-        int totalMs = 34000;              // four transfers stay well within the configurator's wait
+        int totalMs = 30000;              // four transfers end within 120 s, well inside the configurator's 150 s wait
         long blockSize = 1428;            // fits one Ethernet frame with IP and UDP headers
         qint64 maxReceiveBytes = 1 << 26; // a server that never stops sending is cut off
     };
