@@ -46,6 +46,7 @@ public:
 class IProgramStarter {
 public:
     virtual ~IProgramStarter() = default;
+    // Throws a CqError naming the program and the reason when it cannot be started.
     virtual void startAndWait(const QString &program, const QString &parameters) = 0;
 };
 

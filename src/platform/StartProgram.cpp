@@ -1,9 +1,14 @@
 #include "platform/StartProgram.h"
 
+#include "app/CqError.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -88,6 +93,12 @@ QStringList StartProgram::splitParameters(const QString &parameters) {
     return arguments;
 }
 
+QString StartProgram::startFailureText(const QString &program, int error) {
+    const QString reason = QFileInfo::exists(program) ? QString::fromLocal8Bit(std::strerror(error))
+                                                      : QStringLiteral("the file does not exist");
+    return QStringLiteral("Cannot start %1: %2").arg(QDir::toNativeSeparators(program), reason);
+}
+
 void StartProgram::startAndWait(const QString &program, const QString &parameters) {
     m_lastProcessId = -1;
     const QByteArray path = QFile::encodeName(program);
@@ -101,8 +112,9 @@ void StartProgram::startAndWait(const QString &program, const QString &parameter
 
     const SpawnAttributes attributes;
     pid_t pid = -1;
-    if (::posix_spawn(&pid, path.constData(), nullptr, attributes.get(), argv.data(), environ) != 0)
-        return;
+    const int error = ::posix_spawn(&pid, path.constData(), nullptr, attributes.get(), argv.data(), environ);
+    if (error != 0)
+        throw CqError(startFailureText(program, error));
     m_lastProcessId = pid;
 
     using Clock = std::chrono::steady_clock;

@@ -15,7 +15,8 @@ public:
 
     explicit StartProgram(int waitLimitMs = Wait_Limit_Ms) : m_waitLimitMs(waitLimitMs) {}
 
-    // A program that is missing or cannot be started returns at once, silently.
+    // A program that is missing or cannot be started throws a CqError naming the
+    // file and the reason at once, so that the user never believes it ran.
     void startAndWait(const QString &program, const QString &parameters) override;
 
     // The process id of the last program started, or -1 when none could be.
@@ -24,6 +25,9 @@ public:
     // Splits a parameter string into arguments as the Windows command line does:
     // blanks separate them and double quotes group blanks into one argument.
     static QStringList splitParameters(const QString &parameters);
+
+    // The message for a program that could not be started with the given errno.
+    static QString startFailureText(const QString &program, int error);
 
 private:
     int m_waitLimitMs;

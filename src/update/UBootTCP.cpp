@@ -262,8 +262,10 @@ void TFBootTCP::LbButton4Click() {
                                 CB_Read_Conf->isChecked()};
     const QString parameters =
         updaterParameters(addressText(), options, firmwareImagePath(m_state), USaveBincc::imagePath(m_state));
-    // The wait freezes every window on purpose, so the cursor has to tell the user.
-    const WaitCursor busy;
-    runGuarded(*m_services.messages,
-               [&] { m_services.programs->startAndWait(updaterProgramPath(m_state), parameters); });
+    // The wait freezes every window on purpose, so the cursor has to tell the user;
+    // it is back to normal before an updater that could not start is reported.
+    runGuarded(*m_services.messages, [&] {
+        const WaitCursor busy;
+        m_services.programs->startAndWait(updaterProgramPath(m_state), parameters);
+    });
 }

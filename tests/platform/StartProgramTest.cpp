@@ -1,4 +1,5 @@
 #include "platform/StartProgram.h"
+#include "app/CqError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,18 +69,30 @@ TEST_F(Updater, WaitsForTheProgramAndPassesEachArgumentUnchanged) {
     EXPECT_TRUE(gone(starter.lastProcessId())) << "the ended program must be reaped";
 }
 
-TEST_F(Updater, MissingOrUnstartableProgramReturnsAtOnce) {
+// A program that cannot start must say so at once, naming the file and the
+// reason; a silent return would let the user believe the update ran.
+TEST_F(Updater, MissingOrUnstartableProgramFailsAtOnceNamingFileAndReason) {
     StartProgram starter;
     QElapsedTimer timer;
     timer.start();
-    starter.startAndWait(program(), QStringLiteral("a b"));
+    try {
+        starter.startAndWait(program(), QStringLiteral("a b"));
+        ADD_FAILURE() << "a missing program was reported as started";
+    } catch (const CqError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot start %1: the file does not exist").arg(program()));
+    }
     EXPECT_EQ(starter.lastProcessId(), -1);
     QFile f(program());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/arguments.txt\"\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    starter.startAndWait(program(), QStringLiteral("a b"));
+    try {
+        starter.startAndWait(program(), QStringLiteral("a b"));
+        ADD_FAILURE() << "a program without execute permission was reported as started";
+    } catch (const CqError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot start %1: Permission denied").arg(program()));
+    }
     EXPECT_EQ(starter.lastProcessId(), -1);
     EXPECT_LT(timer.elapsed(), 100);
     EXPECT_FALSE(QFile::exists(record()));

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// How one TFTP transfer ended.
+struct TftpOutcome {
+    enum class Kind {
+        Done,        // every byte went through
+        NoAnswer,    // the server stayed silent for the no-answer limit
+        ServerError, // the server refused with a TFTP error; text holds its words
+        Stopped,     // the receiver asked to stop (for example at a difference)
+        Failed,      // anything else; text says what
+    };
+    Kind kind = Kind::Failed;
+    QString text;
+    bool ok() const { return kind == Kind::Done; }
+};
+
+// Bytes moved so far and the bytes expected (0 when not known yet).
+using TftpProgress = std::function<void(qint64 done, qint64 total)>;
+// Takes the next received piece; false stops the transfer.
+using TftpSink = std::function<bool(const char *data, qint64 size)>;
+
+// The words of a server's TFTP error, which go to a window and a terminal: only
+// printable ASCII (others become '?'), and not more than 200 characters.
+QString printableServerText(const QByteArray &text);
+
+// Whole-file TFTP transfers to one server, so that the updater's steps can run
+// against a stand-in.
+class ITftp {
+public:
+    virtual ~ITftp() = default;
+    virtual TftpOutcome put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) = 0;
+    virtual TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) = 0;
+};
+
+// TFTP (RFC 1350) through libcurl, octet mode, asking for a larger block
+// (RFC 2348) that the server may decline. Only the one server given is ever
+// addressed; the address is a numeric IPv4 address in network byte order, so no
+// name is looked up and no text form of it is reinterpreted.
+class TftpClient : public ITftp {
+public:
+    struct Limits {
+        int noAnswerMs = 5000;            // silence that fails a transfer
+        int totalMs = 30000;              // four transfers end within 120 s, well inside the configurator's 150 s wait
+        long blockSize = 1428;            // fits one Ethernet frame with IP and UDP headers
+        qint64 maxReceiveBytes = 1 << 26; // a server that never stops sending is cut off
+    };
+
+    TftpClient(quint32 address, quint16 port);
+    TftpClient(quint32 address, quint16 port, const Limits &limits);
+
+    TftpOutcome put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) override;
+    TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) override;
+
+    // The server's address as "a.b.c.d:port", for messages.
+    QString serverText() const;
+    const Limits &limits() const { return m_limits; }
+
+    // The state of one transfer, shared with the libcurl callbacks.
+    struct Transfer;
+
+private:
+    TftpOutcome run(Transfer &transfer, const QString &remoteName);
+    QByteArray url(const QString &remoteName) const;
+    TftpOutcome classify(int curlCode, const Transfer &transfer, const char *errorBuffer) const;
+
+    quint32 m_address;
+    quint16 m_port;
+    Limits m_limits;
+};

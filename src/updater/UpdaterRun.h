@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/TftpClient.h"
+#include "updater/UpdaterArguments.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+enum class StepState { Waiting, Running, Done, Skipped, Failed };
+
+// Where a run reports what it does; the window and the console both listen.
+class IUpdateReport {
+public:
+    virtual ~IUpdateReport() = default;
+    virtual void stepState(UpdateStep step, StepState state) = 0;
+    virtual void progress(UpdateStep step, qint64 done, qint64 total) = 0;
+};
+
+struct UpdateResult {
+    enum class Code { Success = 0, StepFailed = 1, BadCommandLine = 2 };
+    Code code = Code::Success;
+    QString text;
+};
+
+// Runs the requested steps in order over TFTP: write the firmware image as
+// sim40311.sim, read it back and compare, then the same for the configuration
+// image as bank.bin. Every local file a step needs is read before anything is
+// sent, so a missing file sends nothing; the first failing step stops the rest.
+class UpdaterRun {
+public:
+    static constexpr qint64 Max_Image_Bytes = 32 * 1024 * 1024;
+
+    UpdaterRun(ITftp &tftp, IUpdateReport &report) : m_tftp(tftp), m_report(report) {}
+
+    UpdateResult run(const UpdaterRequest &request);
+
+    // The remote file of a step.
+    static QString remoteName(UpdateStep step);
+    // A plain description of a step, for its row and its lines.
+    static QString title(UpdateStep step);
+
+private:
+    QString runStep(UpdateStep step, const QByteArray &image);
+    void setState(UpdateStep step, StepState state);
+    void skipWaiting();
+    UpdateResult fail(UpdateStep step, const QString &why);
+    static QString successText(const UpdaterRequest &request);
+
+    ITftp &m_tftp;
+    IUpdateReport &m_report;
+    std::array<StepState, Update_Step_Count> m_states{};
+};
+
+// The first offset at which received differs from expected (a shorter or longer
+// received counts as differing at the end of the shorter one), or -1.
+qint64 firstDifference(const QByteArray &expected, const QByteArray &received);
+
+// The result line of a read-back that did not match.
+QString differsText(qint64 offset);

@@ -1,0 +1,191 @@
+// The real configurator starts the real updater, which writes to a real TFTP
+// server. The updater's port is always 2007, so the whole run (server, X server,
+// configurator, updater) happens inside a private network namespace where
+// 127.0.0.1:2007 is free whatever else runs on the machine; nothing leaves it.
+#include "../updater/LoopbackTftpServer.h"
+#include "XSession.h"
+#include "app/UComon.h"
+#include "image/USaveBincc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+#ifndef CQ_PROGRAM_PATH
+#error "CQ_PROGRAM_PATH must name the built program"
+#endif
+#ifndef CQ_UPDATER_PATH
+#error "CQ_UPDATER_PATH must name the built updater"
+#endif
+
+namespace {
+
+constexpr char kInsideMarker[] = "CQ_UPDATER_E2E_INSIDE_NAMESPACE";
+constexpr quint16 kUpdatePort = 2007;
+
+// Main window, Set Communication and wizard controls, relative to client areas.
+constexpr QPoint kNew(80 + 85, 112 + 18);
+constexpr QPoint kSetCommunication(80 + 85, 156 + 18);
+constexpr QPoint kUpdateDevice(80 + 85, 200 + 18);
+constexpr QPoint kClose(632 + 25, 8 + 25);
+constexpr QPoint kParGenOk(71 + 56, 460 + 13 + 14);
+constexpr int kWizardFieldLefts[] = {35, 91, 147, 203};
+constexpr int kWizardFieldTop = 97 + 10;
+constexpr QPoint kPing(35 + 55, 155 + 14);
+constexpr QPoint kNext(134 + 55, 233 - 40 + 6 + 14);
+constexpr QPoint kUpdate(16 + 60, 233 - 40 + 6 + 14);
+
+// Runs a command to its end within the time limit; its exit code, or -1.
+int run(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return -1;
+    }
+    if (output)
+        *output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// True when lo is the only network interface, as in a fresh namespace.
+bool onlyLoopback() {
+    QFile devices(QStringLiteral("/proc/net/dev"));
+    if (!devices.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = devices.readAll().trimmed().split('\n');
+    // Two header lines, then one line per interface.
+    return lines.size() == 3 && lines[2].trimmed().startsWith("lo:");
+}
+
+// Outside the namespace: make one and run this test again inside it.
+TEST(UpdaterEndToEnd, UpdateWritesBankBinThroughTheRealUpdater) {
+    if (qEnvironmentVariableIsSet(kInsideMarker))
+        GTEST_SKIP() << "inside run";
+    if (::getuid() != 0)
+        GTEST_SKIP() << "a private network namespace needs root (unshare --net); not run";
+    if (run(QStringLiteral("unshare"), {"--net", "sh", "-c", "ip link set lo up"}, 10000) != 0)
+        GTEST_SKIP() << "cannot make a private network namespace with unshare --net and ip; not run";
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QByteArray output;
+    const int code = run(QStringLiteral("unshare"),
+                         {"--net", "sh", "-c",
+                          QStringLiteral("ip link set lo up && %1=1 exec \"$0\" --gtest_filter=UpdaterInNamespace.*")
+                              .arg(QLatin1String(kInsideMarker)),
+                          self},
+                         240000, &output);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+class UpdaterInNamespace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(kInsideMarker))
+            GTEST_SKIP() << "runs only inside the private network namespace";
+        ASSERT_TRUE(onlyLoopback()) << "not inside a private network namespace";
+        ASSERT_TRUE(dir.isValid());
+        server = std::make_unique<LoopbackTftpServer>(kUpdatePort, true);
+        ASSERT_TRUE(server->running() && server->error().isEmpty()) << server->error().toStdString();
+        if (!x.startServer())
+            GTEST_SKIP() << "Xvfb is not available";
+        program = path(QStringLiteral("CQ40311"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CQ_PROGRAM_PATH), program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CQ_UPDATER_PATH), path(QStringLiteral("TCP_40311_Update"))));
+    }
+
+    QString path(const QString &relative) const { return QDir(dir.path()).filePath(relative); }
+
+    void writeFile(const QString &relative, const QByteArray &bytes) const {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile f(path(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QString open(const QString &main, QPoint button, const QString &title) {
+        x.click(main, button.x(), button.y());
+        const QString dialog = x.findWindow(title);
+        EXPECT_FALSE(dialog.isEmpty()) << title.toStdString() << " did not open";
+        QThread::msleep(300);
+        return dialog;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<LoopbackTftpServer> server;
+    XSession x;
+    QString program;
+};
+
+TEST_F(UpdaterInNamespace, NewSetCommunicationUpdateDevicePingNextUpdate) {
+    QByteArray firmware(200 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &b : firmware)
+        b = char(generator.generate());
+    writeFile(QStringLiteral("MASTER/sim40311.sim"), firmware);
+    writeFile(QStringLiteral("Velmoran.xml"),
+              "<Conf_Settings><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd></Conf_Settings>");
+
+    ASSERT_TRUE(x.startProgram(program, dir.path()));
+    const QString main = x.findWindow(QStringLiteral("^Quellnet - Velmoran CQ40311"));
+    ASSERT_FALSE(main.isEmpty()) << "main window did not appear";
+    QThread::msleep(300);
+
+    const QString create = open(main, kNew, QStringLiteral("^Create New Configuration$"));
+    ASSERT_FALSE(create.isEmpty());
+    x.type(create, QStringLiteral("Line3"));
+    x.key(create, QStringLiteral("Return"));
+    QThread::msleep(500);
+    const QString parGen = open(main, kSetCommunication, QStringLiteral("^Set Communication$"));
+    ASSERT_FALSE(parGen.isEmpty());
+    x.click(parGen, kParGenOk.x(), kParGenOk.y());
+    QThread::msleep(500);
+
+    const QString wizard = open(main, kUpdateDevice, QStringLiteral("^Update Firmware from Etherner"));
+    ASSERT_FALSE(wizard.isEmpty());
+    const char *octets[] = {"127", "0", "0", "1"};
+    for (int i = 0; i < 4; ++i) {
+        x.click(wizard, kWizardFieldLefts[i] + 20, kWizardFieldTop);
+        x.key(wizard, QStringLiteral("ctrl+a"));
+        x.type(wizard, QLatin1String(octets[i]));
+    }
+    x.click(wizard, kPing.x(), kPing.y());
+    QThread::msleep(1500);
+    x.click(wizard, kNext.x(), kNext.y());
+    QThread::msleep(500);
+    ASSERT_TRUE(x.findWindow(QStringLiteral("^Error$"), 300).isEmpty()) << "the echo test did not pass";
+    x.click(wizard, kUpdate.x(), kUpdate.y());
+
+    // The updater's window carries its result in its title once it is done.
+    const QString updater = x.findWindow(QStringLiteral("^TCP_40311_Update - Update completed and verified$"), 30000);
+    ASSERT_FALSE(updater.isEmpty()) << "the updater did not report a verified update";
+    x.key(updater, QStringLiteral("space")); // Close has the focus
+    QThread::msleep(500);
+    EXPECT_TRUE(x.findWindow(QStringLiteral("^TCP_40311_Update"), 2000).isEmpty()) << "the updater window stayed";
+
+    UComon expected(dir.path());
+    expected.setActiveProject(QStringLiteral("Line3"));
+    expected.Set_Files();
+    USaveBincc image(expected);
+    image.Compile_Configuration();
+    EXPECT_EQ(image.image().size(), 2048);
+    EXPECT_TRUE(server->file(QStringLiteral("bank.bin")) == image.image()) << "bank.bin on the server differs";
+    EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware) << "sim40311.sim on the server differs";
+
+    // The configurator's wait has ended with the updater; it takes input again.
+    x.key(wizard, QStringLiteral("Escape"));
+    QThread::msleep(300);
+    x.click(main, kClose.x(), kClose.y());
+    EXPECT_TRUE(x.waitForExit(10000)) << "the configurator did not end";
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+// A real TFTP server (tftpd-hpa's in.tftpd) in the foreground on 127.0.0.1 with
+// a free port and a temporary root that allows creating files. Stopped by its
+// process id when the object goes. error() says why it could not start.
+class LoopbackTftpServer {
+public:
+    // Port 0 takes a free one. Inside a private network namespace, where lo is the
+    // only interface, in.tftpd cannot resolve 127.0.0.1 as a bind address (it asks
+    // for configured addresses only), so there it binds the namespace's every
+    // address instead: onlyLoopbackExists says so.
+    explicit LoopbackTftpServer(quint16 port = 0, bool onlyLoopbackExists = false);
+    ~LoopbackTftpServer();
+    LoopbackTftpServer(const LoopbackTftpServer &) = delete;
+    LoopbackTftpServer &operator=(const LoopbackTftpServer &) = delete;
+
+    bool running() const { return m_pid > 0; }
+    QString error() const { return m_error; }
+    quint16 port() const { return m_port; }
+    QString root() const { return m_root.path(); }
+    QByteArray file(const QString &name) const;
+    // A file the server may read (and, for the world, overwrite).
+    void putFile(const QString &name, const QByteArray &bytes) const;
+
+private:
+    QTemporaryDir m_root;
+    quint16 m_port = 0;
+    qint64 m_pid = -1;
+    QString m_error;
+};
+
+// A port on 127.0.0.1 that takes every datagram and never answers.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    quint16 port() const { return m_port; }
+    int received() const { return m_received.load(); }
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_received{0};
+    std::thread m_thread;
+};
+
+// A UDP port on 127.0.0.1 that was free a moment ago.
+quint16 freeUdpPort();
+// True while something listens on the UDP port of 127.0.0.1 (or of every address).
+bool udpPortListed(quint16 port, bool anyAddress = false);
+
+// Writes a file into a folder and returns its path.
+QString writeLocalFile(const QString &folder, const char *name, const QByteArray &bytes);

@@ -1,0 +1,124 @@
+#include "LoopbackTftpServer.h"
+#include "platform/TftpClient.h"
+#include "updater/UpdaterRun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 Loopback = 0x7F000001;
+
+QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &b : bytes)
+        b = char(generator.generate());
+    return bytes;
+}
+
+class RecordingReport : public IUpdateReport {
+public:
+    void stepState(UpdateStep step, StepState state) override { states.append(stepLine(step, state)); }
+    void progress(UpdateStep, qint64 done, qint64 total) override {
+        lastDone = done;
+        lastTotal = total;
+    }
+    static QString stepLine(UpdateStep step, StepState state) {
+        static const char *const words[] = {"waiting", "running", "done", "skipped", "failed"};
+        return stepWord(step) + QLatin1Char(' ') + QLatin1String(words[int(state)]);
+    }
+    QStringList states;
+    qint64 lastDone = -1;
+    qint64 lastTotal = -1;
+};
+
+// A real TFTP server on loopback and the two local images the configurator passes.
+class UpdaterTransfer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.running() && server.error().isEmpty()) << server.error().toStdString(); }
+    QString local(const char *name, const QByteArray &bytes) { return writeLocalFile(files.path(), name, bytes); }
+    UpdaterRequest request(std::array<bool, Update_Step_Count> steps) {
+        UpdaterRequest r;
+        r.address = Loopback;
+        r.port = server.port();
+        r.steps = steps;
+        r.firmwareImage = local("sim40311.sim", firmware);
+        r.configurationImage = local("bank.bin", image);
+        return r;
+    }
+    UpdateResult run(const UpdaterRequest &r) {
+        TftpClient tftp(r.address, r.port);
+        return UpdaterRun(tftp, report).run(r);
+    }
+
+    LoopbackTftpServer server;
+    QTemporaryDir files;
+    RecordingReport report;
+    const QByteArray firmware = randomBytes(1024 * 1024, 1);
+    const QByteArray image = randomBytes(2048, 2);
+};
+
+TEST_F(UpdaterTransfer, AllFourStepsLeaveIdenticalFilesOnTheServer) {
+    const UpdateResult result = run(request({true, true, true, true}));
+    EXPECT_EQ(result.code, UpdateResult::Code::Success);
+    EXPECT_EQ(result.text, "Update completed and verified");
+    EXPECT_TRUE(server.file("sim40311.sim") == firmware);
+    EXPECT_TRUE(server.file("bank.bin") == image);
+    EXPECT_EQ(report.states, QStringList({"FW running", "FW done", "FR running", "FR done", "PW running", "PW done",
+                                          "PR running", "PR done"}));
+    EXPECT_EQ(report.lastDone, 2048);
+}
+
+TEST_F(UpdaterTransfer, ADifferentFileOnTheServerFailsTheReadBackAtItsFirstDifferentByte) {
+    QByteArray other = image;
+    other[1500] = char(other[1500] ^ 0x5A);
+    server.putFile("bank.bin", other);
+    const UpdateResult result = run(request({false, false, false, true}));
+    EXPECT_EQ(result.code, UpdateResult::Code::StepFailed);
+    EXPECT_EQ(result.text, "read-back differs from the file at byte offset 1500");
+    EXPECT_EQ(report.states, QStringList({"FW skipped", "FR skipped", "PW skipped", "PR running", "PR failed"}));
+
+    // A shorter file differs where it ends.
+    server.putFile("bank.bin", image.left(1024));
+    EXPECT_EQ(run(request({false, false, false, true})).text, "read-back differs from the file at byte offset 1024");
+}
+
+TEST_F(UpdaterTransfer, TheServersRefusalIsShownInItsOwnWordsAndStopsTheRest) {
+    const UpdateResult result = run(request({false, true, true, true}));
+    EXPECT_EQ(result.code, UpdateResult::Code::StepFailed);
+    EXPECT_EQ(result.text, "server error: File not found");
+    EXPECT_EQ(report.states, QStringList({"FW skipped", "FR running", "FR failed", "PW skipped", "PR skipped"}));
+    EXPECT_TRUE(server.file("bank.bin").isEmpty()) << "a step after the failed one ran";
+}
+
+TEST_F(UpdaterTransfer, AMissingLocalFileSendsNothing) {
+    UpdaterRequest r = request({true, true, true, true});
+    r.configurationImage = QDir(files.path()).filePath("missing/bank.bin");
+    const UpdateResult result = run(r);
+    EXPECT_EQ(result.code, UpdateResult::Code::StepFailed);
+    EXPECT_EQ(result.text, "file missing: " + r.configurationImage);
+    EXPECT_EQ(report.states, QStringList({"PW failed", "FW skipped", "FR skipped", "PR skipped"}));
+    EXPECT_TRUE(QDir(server.root()).entryList(QDir::Files).isEmpty()) << "the firmware went out before the check";
+}
+
+TEST_F(UpdaterTransfer, ASilentServerFailsAfterTheNoAnswerLimit) {
+    SilentServer silent;
+    TftpClient::Limits limits;
+    limits.noAnswerMs = 1000;
+    TftpClient tftp(Loopback, silent.port(), limits);
+    QElapsedTimer timer;
+    timer.start();
+    const TftpOutcome outcome = tftp.put(QStringLiteral("sim40311.sim"), firmware, {});
+    EXPECT_EQ(outcome.kind, TftpOutcome::Kind::NoAnswer);
+    EXPECT_EQ(outcome.text, QStringLiteral("no answer from 127.0.0.1:%1 after 1 s").arg(silent.port()));
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 2500);
+    EXPECT_GE(silent.received(), 1) << "the request never reached the port";
+}
+
+} // namespace
