@@ -168,6 +168,8 @@ TEST_F(Wizard, FailedTestsShowTheirTextAndNextRefuses) {
 TEST_F(Wizard, EnterInAnAddressFieldPressesNoButton) {
     p.start();
     wizard().show();
+    for (const QPushButton *button : wizard().findChildren<QPushButton *>())
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
     for (const char *name : {"E_IP1", "E_IP4"}) {
         child<QLineEdit>(name)->setFocus();
         QTest::keyClick(child<QLineEdit>(name), Qt::Key_Return);
