@@ -4,7 +4,9 @@
 #include "FuzzCheck.h"
 #include "app/CqError.h"
 #include "app/UComon.h"
+#include "app/XmlLimits.h"
 #include "comm/ParGenDocument.h"
+#include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "editors/DataAreas.h"
 #include "editors/ModbusAccess.h"
@@ -26,6 +28,22 @@ void readRecord(const std::optional<ParGenDocument> &document) {
     FUZZ_CHECK(qFromLittleEndian<quint32>(image.constData() + USaveBincc::Checksum_Offset) ==
                USaveBincc::imageChecksum(image));
     FUZZ_CHECK(bincc.Par.EIP_Port_A == ParGenSettings::FixedPort && bincc.Par.EIP_Port_B == ParGenSettings::FixedPort);
+}
+
+// What the dialog shows, saved by OK and opened again, must come back unchanged.
+void checkRoundTrip(const ParGenSettings &settings) {
+    QByteArray saved;
+    try {
+        saved = ParGenFile::toBytes(settings);
+    } catch (const CqError &) {
+        // A control character no file can hold: the save refuses it with a message.
+        return;
+    }
+    // Escaping can make a value longer than the reader takes (a CDATA run of "&"
+    // grows fivefold); such a value is far beyond anything the fields are for.
+    if (saved.size() > XmlLimits::MaxSmallFileBytes)
+        return;
+    FUZZ_CHECK(ParGenSettings::fromDocument(ParGenDocument::parse(saved)) == settings);
 }
 
 } // namespace
@@ -50,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(settings.PORT == QString::number(ParGenSettings::FixedPort));
     FUZZ_CHECK(settings.texts().size() == int(ParGenElements.size()));
 
+    checkRoundTrip(settings);
     readRecord(document);
     dataAreaSizes(*document, ModbusAccess::dataAreas());
     return 0;

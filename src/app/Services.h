@@ -32,8 +32,9 @@ public:
     virtual void sleepMs(int ms) = 0;
 };
 
-// One ICMP echo attempt.
-enum class EchoResult { Reply, NoReply, CannotSend };
+// One ICMP echo attempt. NotPermitted: this computer lets the program open no
+// ICMP socket at all, so no address can ever be tested.
+enum class EchoResult { Reply, NoReply, CannotSend, NotPermitted };
 
 class IPinger {
 public:

@@ -13,8 +13,7 @@ namespace {
 
 // Looks a value up two levels below the root; nothing when a step is missing.
 std::optional<QString> lookUp(const QDomElement &root, const char *group, const char *item) {
-    const QDomElement element =
-        root.firstChildElement(QLatin1String(group)).firstChildElement(QLatin1String(item));
+    const QDomElement element = root.firstChildElement(QLatin1String(group)).firstChildElement(QLatin1String(item));
     if (element.isNull())
         return std::nullopt;
     return element.text();
@@ -43,7 +42,9 @@ QDomElement addGroup(QDomDocument &doc, QDomElement &root, const char *name) {
     return group;
 }
 
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flagText(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace
 
@@ -53,7 +54,7 @@ SettingsValues parse(const QByteArray &bytes) {
     SettingsValues values;
     QDomDocument doc;
     // Oversized or absurdly nested counts as unreadable, like a file that is not well-formed.
-    if (XmlLimits::refusal(bytes, XmlLimits::MaxSmallFileBytes) || !doc.setContent(bytes))
+    if (XmlLimits::refusal(bytes, XmlLimits::MaxSmallFileBytes) || !XmlLimits::setContentKeepingBlanks(doc, bytes))
         return values;
     const QDomElement root = doc.documentElement();
     readText(root, "lastproj", "projectname", values.projectname);
@@ -115,7 +116,9 @@ void load(UComon &state) {
     toState(values, state);
 }
 
-void save(const UComon &state) { writeFileAtomically(state.settingsPath(), serialize(fromState(state))); }
+void save(const UComon &state) {
+    writeFileAtomically(state.settingsPath(), serialize(fromState(state)));
+}
 
 void save(const UComon &state, QIODevice &device, const QString &nameForMessage) {
     writeAll(device, serialize(fromState(state)), nameForMessage);

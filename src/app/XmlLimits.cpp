@@ -1,13 +1,61 @@
 #include "app/XmlLimits.h"
 
+#include <QDomDocument>
 #include <QIODevice>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace XmlLimits {
+
+namespace {
+
+// Where the markup that starts at from ends: after its terminator, or at the end.
+qsizetype skipPast(const QByteArray &bytes, qsizetype from, const char *terminator) {
+    const qsizetype at = bytes.indexOf(terminator, from);
+    return at < 0 ? bytes.size() : at + qsizetype(qstrlen(terminator));
+}
+
+// The most attributes a start tag of bytes carries, counted by the "=" outside
+// quoted values; comments, CDATA sections, processing instructions and
+// declarations are skipped. Linear, and over-counts rather than under-counts.
+int widestTag(const QByteArray &bytes) {
+    int widest = 0;
+    const qsizetype n = bytes.size();
+    qsizetype i = bytes.indexOf('<');
+    while (i >= 0 && i < n) {
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(i);
+        if (rest.startsWith("<!--"))
+            i = skipPast(bytes, i + 4, "-->");
+        else if (rest.startsWith("<![CDATA["))
+            i = skipPast(bytes, i + 9, "]]>");
+        else if (i + 1 < n && (bytes[i + 1] == '?' || bytes[i + 1] == '!'))
+            i = skipPast(bytes, i + 2, ">");
+        else {
+            int count = 0;
+            char quote = 0;
+            for (++i; i < n && (quote || bytes[i] != '>'); ++i) {
+                const char c = bytes[i];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '=')
+                    ++count;
+            }
+            widest = std::max(widest, count);
+        }
+        i = i < n ? bytes.indexOf('<', i) : -1;
+    }
+    return widest;
+}
+
+} // namespace
 
 std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes) {
     if (bytes.size() > maxBytes)
         return QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
+    if (widestTag(bytes) > MaxAttributes)
+        return QStringLiteral("an element has more than %1 attributes").arg(MaxAttributes);
     // A streaming pass is linear in the depth and stops at the first element too deep.
     QXmlStreamReader xml(bytes);
     int depth = 0;
@@ -37,6 +85,90 @@ bool isXmlText(QStringView text) {
             return false;
     }
     return true;
+}
+
+namespace {
+
+QString declarationData(const QXmlStreamReader &xml) {
+    QString data = QStringLiteral("version='%1'").arg(xml.documentVersion());
+    if (!xml.documentEncoding().isEmpty())
+        data += QStringLiteral(" encoding='%1'").arg(xml.documentEncoding());
+    if (xml.isStandaloneDocument())
+        data += QStringLiteral(" standalone='yes'");
+    return data;
+}
+
+void appendText(QDomDocument &doc, QDomNode &parent, const QXmlStreamReader &xml) {
+    if (xml.isCDATA()) {
+        parent.appendChild(doc.createCDATASection(xml.text().toString()));
+        return;
+    }
+    // The reader may hand one run of text over in pieces; the element keeps it as one.
+    QDomNode last = parent.lastChild();
+    if (last.isText() && !last.isCDATASection())
+        last.setNodeValue(last.nodeValue() + xml.text().toString());
+    else
+        parent.appendChild(doc.createTextNode(xml.text().toString()));
+}
+
+void appendElement(QDomDocument &doc, QDomNode &parent, const QXmlStreamReader &xml) {
+    QDomElement element = doc.createElement(xml.qualifiedName().toString());
+    for (const QXmlStreamAttribute &attribute : xml.attributes())
+        element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+    parent = parent.appendChild(element);
+}
+
+} // namespace
+
+bool setContentKeepingBlanks(QDomDocument &doc, const QByteArray &bytes, QString *message, int *line, int *column) {
+    doc = QDomDocument();
+    // An empty document is a null node until it creates its first node; the walk
+    // below hangs everything on it, so it must exist first.
+    doc.createComment(QString());
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);
+    QDomNode current = doc;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            // Qt's DOM keeps the declaration as the document's first node.
+            if (!xml.documentVersion().isEmpty())
+                doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), declarationData(xml)));
+            break;
+        case QXmlStreamReader::StartElement:
+            appendElement(doc, current, xml);
+            break;
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            // Blanks between the top-level nodes are no content of the document.
+            if (current.isElement())
+                appendText(doc, current, xml);
+            break;
+        case QXmlStreamReader::Comment:
+            current.appendChild(doc.createComment(xml.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            current.appendChild(doc.createProcessingInstruction(xml.processingInstructionTarget().toString(),
+                                                                xml.processingInstructionData().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (!xml.hasError() && doc.documentElement().isNull())
+        xml.raiseError(QStringLiteral("no root element"));
+    if (!xml.hasError())
+        return true;
+    if (message)
+        *message = xml.errorString();
+    if (line)
+        *line = int(xml.lineNumber());
+    if (column)
+        *column = int(xml.columnNumber());
+    doc = QDomDocument();
+    return false;
 }
 
 } // namespace XmlLimits

@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <optional>
 
+class QDomDocument;
 class QIODevice;
 
 // Bounds on the XML files the program reads. Every file it writes is small and
@@ -15,13 +16,18 @@ class QIODevice;
 namespace XmlLimits {
 
 constexpr int MaxDepth = 32;
+// The widest row of any format carries 16 attributes. Qt's XML reader checks
+// each attribute against all before it, so 20,000 on one element take seconds
+// and 200,000 minutes; a plain byte scan refuses such an element first.
+constexpr int MaxAttributes = 64;
 // Settings file and parameter file: under 1 KB as the program writes them.
 constexpr qint64 MaxSmallFileBytes = 64 * 1024;
 // Editor files: 1024 rows of a dozen attributes come to some 200 KB.
 constexpr qint64 MaxEditorFileBytes = 2 * 1024 * 1024;
 
-// Why bytes must not reach an XML reader (larger than maxBytes, or elements
-// nested deeper than MaxDepth), or nothing. Says nothing about well-formedness.
+// Why bytes must not reach an XML reader (larger than maxBytes, an element with
+// more than MaxAttributes attributes, or elements nested deeper than MaxDepth),
+// or nothing. Says nothing about well-formedness.
 std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes);
 
 // Reads at most maxBytes + 1 bytes: enough for refusal() to see that a file is
@@ -32,5 +38,13 @@ QByteArray readBounded(QIODevice &device, qint64 maxBytes);
 // characters other than tab, line feed and carriage return cannot, not even
 // as character references.
 bool isXmlText(QStringView text);
+
+// Fills doc from bytes as QDomDocument::setContent does (no namespace
+// processing), except that element text made only of blanks, plain or as a
+// CDATA section, is kept: Qt's own parser drops it, so a value saved as two
+// blanks would read back empty. On failure doc is left empty and the reader's
+// message and position are given.
+bool setContentKeepingBlanks(QDomDocument &doc, const QByteArray &bytes, QString *message = nullptr,
+                             int *line = nullptr, int *column = nullptr);
 
 } // namespace XmlLimits

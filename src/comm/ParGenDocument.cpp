@@ -14,7 +14,7 @@ ParGenDocument ParGenDocument::parse(const QByteArray &bytes) {
     QString message;
     int line = 0;
     int column = 0;
-    if (!result.m_doc.setContent(bytes, &message, &line, &column))
+    if (!XmlLimits::setContentKeepingBlanks(result.m_doc, bytes, &message, &line, &column))
         throw CqError(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
     return result;
 }
@@ -24,8 +24,8 @@ std::optional<ParGenDocument> ParGenDocument::load(const QString &path) {
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw CqError(QStringLiteral("Cannot read the file \"%1\": %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw CqError(
+            QStringLiteral("Cannot read the file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     try {
         return parse(XmlLimits::readBounded(file, XmlLimits::MaxSmallFileBytes));
     } catch (const CqError &e) {

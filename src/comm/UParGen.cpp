@@ -106,6 +106,9 @@ LbButton *TFParGen::addBoxButton(QGroupBox *box, const QString &name, bool colla
     button->setIcon(makeGlyph(collapse ? Glyph::Collapse : Glyph::Expand));
     button->setIconSize(QSize(7, 7));
     button->setAutoDefault(false);
+    // A collapse hides its own button: had it the focus, the focus would land in
+    // the next field with its text selected, and the next key would overwrite it.
+    button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QPushButton::clicked, this, collapse ? &TFParGen::Btn_GB_Collapse : &TFParGen::Btn_GB_Expande);
     return button;
 }
@@ -246,7 +249,10 @@ void TFParGen::Btn_GB_Collapse() {
 }
 
 void TFParGen::Btn_GB_Expande() {
-    const QObject *button = sender();
+    expandBox(sender());
+}
+
+void TFParGen::expandBox(const QObject *button) {
     if (button == Btn_EtherNetIP_Expande) {
         L_EtherNetIP_IP->show();
         Btn_EtherNetIP_Collapse->show();
@@ -324,8 +330,11 @@ void TFParGen::FormShow() {
 }
 
 void TFParGen::showEvent(QShowEvent *event) {
-    centreOnScreen(this);
-    FormShow();
+    // Restoring a minimised window is no new opening: the user's entries stay.
+    if (!event->spontaneous()) {
+        centreOnScreen(this);
+        FormShow();
+    }
     QDialog::showEvent(event);
 }
 
@@ -375,7 +384,43 @@ bool TFParGen::Controllo_Dati() {
     if (!fault)
         return true;
     m_services.messages->error(m_state.T(fault->message) + fault->suffix);
+    focusFault(fault->message);
     return false;
+}
+
+// The field whose rule the message names; its rule order is that of the check.
+QLineEdit *TFParGen::faultField(int message) const {
+    if (message >= 445 && message < 449)
+        return E_IP[message - 445];
+    if (message >= 449 && message < 453)
+        return E_SM[message - 449];
+    if (message >= 453 && message < 457)
+        return E_GAT[message - 453];
+    switch (message) {
+    case 457:
+        return E_PORT;
+    case 458:
+        return E_NB_Input;
+    case 459:
+        return E_NB_Output;
+    case 469:
+        return E_ID_DNET_Slave;
+    default:
+        return nullptr;
+    }
+}
+
+// Shows the user what to correct: the field at fault, its box opened, its text selected.
+void TFParGen::focusFault(int message) {
+    QLineEdit *field = faultField(message);
+    if (!field)
+        return;
+    if (field->parentWidget() == GB_EtherNetIP && !GB_EtherNetIP_Visible)
+        expandBox(Btn_EtherNetIP_Expande);
+    else if (field->parentWidget() == GB_DNET_Slave && !GB_DeviceNet_Slave_Visible)
+        expandBox(Btn_DeviceNet_Slave_Expande);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void TFParGen::Btn_OKClick() {

@@ -49,6 +49,9 @@ private:
     void Btn_CancelClick();
     void Btn_GB_Collapse();
     void Btn_GB_Expande();
+    void expandBox(const QObject *button);
+    QLineEdit *faultField(int message) const;
+    void focusFault(int message);
     void On_Change();
     void On_Click();
     bool KeyPress(QLineEdit *field);

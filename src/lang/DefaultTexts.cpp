@@ -776,6 +776,9 @@ constexpr DefaultText kDefaultTexts[] = {
     {1713, "Device Not Found!"},
     {1714, "Error!!! Check the Ip Address"},
     {1715, "Device not found in network"},
+    {1716, "The echo test cannot be sent on this computer: it lets the program open no ICMP socket. Allow it "
+           "with \"sysctl -w net.ipv4.ping_group_range='0 2147483647'\" or with \"setcap cap_net_raw+ep\" on "
+           "the program, then try again."},
 
     // block 1800: row copy and paste of the table editors
     {1800, "Row Already used. Do you want to overwrite the values?"},

@@ -381,15 +381,14 @@ void TFAdvanceFunctions::send(const QByteArray &datagram) {
         throw CqError(QStringLiteral("Cannot resolve the address \"%1\"").arg(text));
     if (IdUDPS1->writeDatagram(datagram, address, Port) != datagram.size())
         throw CqError(QStringLiteral("Cannot send to %1: %2").arg(text, IdUDPS1->errorString()));
+    m_lastTarget = address;
 }
 
 void TFAdvanceFunctions::receive() {
     while (IdUDPS1->hasPendingDatagrams()) {
         const QNetworkDatagram d = IdUDPS1->receiveDatagram();
-        // Only the converter named in the address field is listened to.
-        QHostAddress converter;
-        if (converter.setAddress(E_IP_Address->text().trimmed()) &&
-            d.senderAddress().isEqual(converter, QHostAddress::ConvertV4MappedToIPv4))
+        // Only the converter the last request was sent to is listened to.
+        if (!m_lastTarget.isNull() && d.senderAddress().isEqual(m_lastTarget, QHostAddress::ConvertV4MappedToIPv4))
             IdUDPS1UDPRead(d.data());
     }
 }

@@ -3,6 +3,7 @@
 #include "app/Services.h"
 
 #include <QDialog>
+#include <QHostAddress>
 #include <memory>
 
 class EditorGrid;
@@ -66,6 +67,8 @@ private:
     std::unique_ptr<EditorTable> m_status;
     std::unique_ptr<EditorTable> m_errors;
     QString m_bindError;
+    // Where the last request went: its reply comes from there, whatever the field says now.
+    QHostAddress m_lastTarget;
 
     TitlePanel *m_title = nullptr;
     QLabel *L_IP_Address = nullptr;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QShowEvent>
 #include <QTabWidget>
 
 namespace {
@@ -183,7 +184,9 @@ void TFSoftOptions::Set_Lang() {
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event) {
-    FormShow();
+    // Restoring a minimised window is no new opening: the user's choices stay.
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 

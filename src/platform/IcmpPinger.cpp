@@ -68,35 +68,29 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
     return left > 0 ? int(left) : 0;
 }
 
-// What the echo request expects of its reply.
-struct Expected {
-    quint32 address; // network order
-    quint16 identifier;
-    quint16 sequence;
-};
+} // namespace
 
-// The ICMP message of a received packet (raw sockets deliver the IP header too),
-// when it is the echo reply to the expected request.
-std::optional<QByteArray> matchingReply(const uchar *packet, qsizetype size, bool datagram, const Expected &e,
-                                        const sockaddr_in &from) {
-    if (from.sin_addr.s_addr != e.address)
+std::optional<QByteArray> IcmpPinger::matchReply(const QByteArray &packet, bool datagram, const Expected &e,
+                                                 quint32 from) {
+    if (from != e.address)
         return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(packet.constData());
+    const qsizetype size = packet.size();
     qsizetype offset = 0;
     if (!datagram) {
         if (size < 20)
             return std::nullopt;
-        offset = (packet[0] & 0x0F) * 4;
+        offset = (bytes[0] & 0x0F) * 4;
     }
     if (size < offset + kHeaderSize)
         return std::nullopt;
-    const uchar *icmp = packet + offset;
+    const uchar *icmp = bytes + offset;
     if (icmp[0] != kEchoReply || icmp[1] != 0 || qFromBigEndian<quint16>(icmp + 4) != e.identifier ||
         qFromBigEndian<quint16>(icmp + 6) != e.sequence)
         return std::nullopt;
+    // A deep copy: the packet may only borrow the receive buffer.
     return QByteArray(reinterpret_cast<const char *>(icmp + kHeaderSize), size - offset - kHeaderSize);
 }
-
-} // namespace
 
 IcmpPinger::IcmpPinger(SocketKind kind) : m_kind(kind) {}
 
@@ -146,7 +140,7 @@ EchoResult IcmpPinger::echo(const QString &address, int timeoutMs) {
     bool datagram = false;
     const Socket socket(openSocket(m_kind, datagram));
     if (socket.fd() < 0)
-        return EchoResult::CannotSend;
+        return (errno == EPERM || errno == EACCES) ? EchoResult::NotPermitted : EchoResult::CannotSend;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     sockaddr_in to{};
@@ -183,7 +177,8 @@ EchoResult IcmpPinger::echo(const QString &address, int timeoutMs) {
             continue;
         if (n < 0)
             return EchoResult::NoReply;
-        if (const auto data = matchingReply(bytes, n, datagram, expected, from)) {
+        if (const auto data =
+                matchReply(QByteArray::fromRawData(buffer.constData(), n), datagram, expected, from.sin_addr.s_addr)) {
             m_lastReplyData = *data;
             return EchoResult::Reply;
         }

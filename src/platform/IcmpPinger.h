@@ -8,7 +8,8 @@
 
 // ICMP echo over IPv4: an unprivileged ICMP datagram socket where the system
 // allows one, else a raw socket. Only numeric dotted addresses are accepted, so
-// no name is ever looked up.
+// no name is ever looked up. When the system allows neither socket the result
+// is NotPermitted, whatever the address.
 class IcmpPinger : public IPinger {
 public:
     enum class SocketKind { Automatic, Datagram, Raw };
@@ -30,6 +31,17 @@ public:
     static QByteArray echoData(quint32 timeStamp, const QString &address);
     // A whole echo request with its checksum.
     static QByteArray echoRequest(quint16 identifier, quint16 sequence, const QByteArray &data);
+
+    // What an echo request expects of its reply.
+    struct Expected {
+        quint32 address; // network order
+        quint16 identifier;
+        quint16 sequence;
+    };
+    // The data of a packet received from the address from (network order) when it is
+    // the echo reply to the expected request; raw sockets deliver the IP header too.
+    static std::optional<QByteArray> matchReply(const QByteArray &packet, bool datagram, const Expected &e,
+                                                quint32 from);
 
 private:
     SocketKind m_kind;

@@ -10,13 +10,7 @@
 int ProjectFolders::createConfiguration(const QString &projectsFolder, const QString &name) {
     if (name.isEmpty())
         return NameEmpty;
-    // A separator, "." or ".." would create or reuse a folder outside PROJECTS.
-    if (!UComon::isPlainFolderName(name))
-        return CannotCreate;
-    // The settings file could not give such a name back at the next start (its
-    // reader drops blank-only texts, and XML holds no control characters), and
-    // Windows file systems refuse both as folder names anyway.
-    if (name.trimmed().isEmpty() || !XmlLimits::isXmlText(name))
+    if (!isSafeName(name))
         return CannotCreate;
     const QDir projects(projectsFolder);
     const QString folder = projects.filePath(name);
@@ -28,6 +22,20 @@ int ProjectFolders::createConfiguration(const QString &projectsFolder, const QSt
         return CannotCreate;
     QDir(folder).mkpath(QStringLiteral("bin"));
     return Created;
+}
+
+bool ProjectFolders::isSafeName(const QString &name) {
+    // A separator, "." or ".." would create or reuse a folder outside PROJECTS.
+    if (!UComon::isPlainFolderName(name))
+        return false;
+    // Windows file systems refuse blank-only names and control characters as
+    // folder names, and XML holds no control characters, so the settings file
+    // could not remember them.
+    if (name.trimmed().isEmpty() || !XmlLimits::isXmlText(name))
+        return false;
+    // The updater's command line quotes the image path: a quote inside the
+    // name would end that token early and split it into more.
+    return !name.contains(QLatin1Char('"'));
 }
 
 QStringList ProjectFolders::listConfigurations(const QString &projectsFolder) {

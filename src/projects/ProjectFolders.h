@@ -15,11 +15,15 @@ public:
     static constexpr int CannotCreate = 105;
 
     // Creates the folder name (one level) inside projectsFolder and its bin
-    // sub-folder. The name is used exactly as typed; only a name that would
-    // leave PROJECTS (a separator, "." or ".."), one of blanks only and one with
-    // a control character are refused before the file system is asked. A bin
+    // sub-folder. The name is used exactly as typed; only a name that
+    // isSafeName refuses is stopped before the file system is asked. A bin
     // folder that cannot be made is ignored.
     static int createConfiguration(const QString &projectsFolder, const QString &name);
+
+    // False for a name that would leave PROJECTS (a separator, "." or ".."),
+    // one of blanks only, one with a control character and one with a double
+    // quote; such a name is never made active, whoever made its folder.
+    static bool isSafeName(const QString &name);
 
     // The names of the sub-folders of projectsFolder in the order the file
     // system gives them (not sorted); empty when it cannot be read.

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 
 namespace {
 
@@ -71,7 +72,9 @@ void TFNew_Project::FormShow() {
 }
 
 void TFNew_Project::showEvent(QShowEvent *event) {
-    FormShow();
+    // Restoring a minimised window is no new opening: the typed name stays.
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QShowEvent>
 
 namespace {
 
@@ -46,7 +47,7 @@ void TFOpenConf::FormCreate() {
     P_Bottom->setObjectName(QStringLiteral("P_Bottom"));
     Btn_OK = new LbButton(P_Bottom, QStringLiteral("Btn_OK"));
     Btn_Cancel = new LbButton(P_Bottom, QStringLiteral("Btn_Cancel"));
-    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFOpenConf::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
@@ -96,13 +97,25 @@ void TFOpenConf::FormShow() {
 }
 
 void TFOpenConf::showEvent(QShowEvent *event) {
-    FormShow();
-    centreOnScreen(this);
+    // Restoring a minimised window is no new opening: the choice stays.
+    if (!event->spontaneous()) {
+        FormShow();
+        centreOnScreen(this);
+    }
     QDialog::showEvent(event);
 }
 
 void TFOpenConf::ListBox1Click() {
+    // Ctrl+click can take the highlight off the last entry: then nothing is chosen.
     const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
-    if (!selected.isEmpty())
-        Name_Conf = selected.first()->text();
+    Name_Conf = selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void TFOpenConf::Btn_OKClick() {
+    // A folder made outside the program may carry a name New refuses; it is never made active.
+    if (!Name_Conf.isEmpty() && !ProjectFolders::isSafeName(Name_Conf)) {
+        m_services.messages->error(m_state.T(ProjectFolders::CannotCreate));
+        return;
+    }
+    accept();
 }

@@ -35,6 +35,7 @@ private:
     void FormCreate();
     void FormShow();
     void ListBox1Click();
+    void Btn_OKClick();
 
     UComon &m_state;
     Services &m_services;

@@ -11,6 +11,8 @@ PingTest::Outcome PingTest::run(const Hooks &hooks) {
         ++m_attempts;
         if (result == EchoResult::CannotSend)
             return Outcome::CannotSend;
+        if (result == EchoResult::NotPermitted)
+            return Outcome::NotPermitted;
         ping = result == EchoResult::Reply ? 1 : 2;
         if (hooks.reply)
             hooks.reply(result);
@@ -20,6 +22,6 @@ PingTest::Outcome PingTest::run(const Hooks &hooks) {
             hooks.processMessages();
         if (ping == 1)
             ++successes;
-    } while (successes < 2 && m_clock.nowMs() - t0 <= Overall_Ms);
+    } while (successes < 2 && m_clock.nowMs() - t0 <= Overall_Ms && !(hooks.stopRequested && hooks.stopRequested()));
     return ping == 1 ? Outcome::Found : Outcome::NotFound;
 }

@@ -9,7 +9,7 @@
 // arrived or ten seconds have passed; only the last attempt decides.
 class PingTest {
 public:
-    enum class Outcome { Found, NotFound, CannotSend };
+    enum class Outcome { Found, NotFound, CannotSend, NotPermitted };
 
     static constexpr int Reply_Wait_Ms = 400;
     static constexpr int Overall_Ms = 10000;
@@ -22,6 +22,8 @@ public:
         std::function<void()> processMessages;
         // Told the outcome of every attempt that could be sent.
         std::function<void(EchoResult)> reply;
+        // Asked after every attempt; true ends the test there (the window is closing).
+        std::function<bool()> stopRequested;
     };
 
     PingTest(IPinger &pinger, IClock &clock) : m_pinger(pinger), m_clock(clock) {}

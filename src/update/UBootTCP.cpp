@@ -39,6 +39,8 @@ QLabel *TFBootTCP::addLabel(QWidget *parent, const char *name) {
 LbButton *TFBootTCP::addButton(QWidget *parent, const char *name, int width) {
     auto *button = new LbButton(parent, QLatin1String(name));
     button->resize(width, 28);
+    // Enter in an address field must not start an echo test or press any other button.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -118,7 +120,9 @@ void TFBootTCP::Set_Lang() {
 }
 
 void TFBootTCP::showEvent(QShowEvent *event) {
-    FormShow();
+    // Restoring a minimised window is no new opening: the typed address stays.
+    if (!event->spontaneous())
+        FormShow();
     QDialog::showEvent(event);
 }
 
@@ -211,9 +215,15 @@ void TFBootTCP::LbButton1Click() {
         return;
     }
     PingTest test(*m_services.pinger, *m_services.clock);
+    // A close asked for during the test waits for the end of the current attempt:
+    // closing at once would leave this handler running under a hidden window.
+    // Ping is not disabled during a test, so tests can nest.
+    if (m_testsRunning++ == 0)
+        m_closeRequested = false;
     const PingTest::Outcome outcome =
         test.run({[this] { return addressText(); }, [] { QCoreApplication::processEvents(); },
-                  [this](EchoResult r) { PingReply(this, r); }});
+                  [this](EchoResult r) { PingReply(this, r); }, [this] { return m_closeRequested; }});
+    --m_testsRunning;
     switch (outcome) {
     case PingTest::Outcome::Found:
         Esegui_Ping = true;
@@ -225,7 +235,36 @@ void TFBootTCP::LbButton1Click() {
     case PingTest::Outcome::CannotSend:
         showResult(1714, kNotFound);
         break;
+    case PingTest::Outcome::NotPermitted:
+        // No address could pass here, so the address is not blamed: the user hears how to allow the echo.
+        LPing->clear();
+        m_services.messages->error(m_state.T(1716));
+        break;
     }
+    if (m_closeRequested && m_testsRunning == 0)
+        reject();
+}
+
+void TFBootTCP::reject() {
+    if (m_testsRunning > 0) {
+        m_closeRequested = true;
+        return;
+    }
+    m_closeRequested = false;
+    QDialog::reject();
+}
+
+bool TFBootTCP::onOptionsPage() const {
+    return !Btn_Update->isHidden();
+}
+
+void TFBootTCP::keyPressEvent(QKeyEvent *event) {
+    // The options page closes by its close box only.
+    if (event->key() == Qt::Key_Escape && onOptionsPage()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFBootTCP::PingReply(QObject *ASender, EchoResult AReplyStatus) {

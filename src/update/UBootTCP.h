@@ -20,6 +20,9 @@ public:
     TFBootTCP(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
+    // Cancel, the close box and Escape: while an echo test runs, the close waits
+    // for the end of its current attempt.
+    void reject() override;
     static bool Valid_IP(const QString &IP, QString &ip1, QString &ip2, QString &ip3, QString &ip4);
 
     // Outcome of the latest echo attempt: 0 none since the test began, 1 reply, 2 no reply.
@@ -30,6 +33,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
@@ -46,9 +50,12 @@ private:
     QLabel *addLabel(QWidget *parent, const char *name);
     LbButton *addButton(QWidget *parent, const char *name, int width);
     QCheckBox *addCheckBox(const char *name);
+    bool onOptionsPage() const;
 
     UComon &m_state;
     Services &m_services;
+    int m_testsRunning = 0;
+    bool m_closeRequested = false;
 
     QLabel *L_SW_Desc = nullptr;
     QLabel *L_IP_Address = nullptr;

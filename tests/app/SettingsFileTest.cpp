@@ -1,11 +1,11 @@
 #include "app/SettingsFile.h"
+#include "BadInput.h"
 #include "app/UComon.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +16,9 @@ const QByteArray kDefaultsBytes =
     "<enable_update>0</enable_update><enable_jump_field_tables>0</enable_jump_field_tables>"
     "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
 
-TEST(SettingsFile, DefaultsWrittenByteForByte) { EXPECT_EQ(SettingsFile::serialize(SettingsValues{}), kDefaultsBytes); }
+TEST(SettingsFile, DefaultsWrittenByteForByte) {
+    EXPECT_EQ(SettingsFile::serialize(SettingsValues{}), kDefaultsBytes);
+}
 
 TEST(SettingsFile, RoundTripOfEveryItem) {
     SettingsValues v;
@@ -46,16 +48,21 @@ SettingsValues with(const std::function<void(SettingsValues &)> &change) {
     return v;
 }
 
-void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReadCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class SettingsRead : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(SettingsRead, TakesEachItemOnItsOwn) { EXPECT_EQ(SettingsFile::parse(GetParam().bytes), GetParam().expected); }
+TEST_P(SettingsRead, TakesEachItemOnItsOwn) {
+    EXPECT_EQ(SettingsFile::parse(GetParam().bytes), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsRead,
     ::testing::Values(
-        ReadCase{"Empty", "", SettingsValues{}}, ReadCase{"NotWellFormed", "<Conf_Settings><lastproj>", SettingsValues{}},
+        ReadCase{"Empty", "", SettingsValues{}},
+        ReadCase{"NotWellFormed", "<Conf_Settings><lastproj>", SettingsValues{}},
         ReadCase{"Binary", QByteArray("\x00\xFF\x13\x37", 4), SettingsValues{}},
         ReadCase{"OnlyRoot", "<Conf_Settings/>", SettingsValues{}},
         ReadCase{"EmptyIpIsEmpty", "<C><lastipadd><ipaddress></ipaddress></lastipadd></C>",
@@ -74,7 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ElementAtWrongLevelIsMissing", "<C><projectname>X</projectname></C>", SettingsValues{}},
         ReadCase{"WithDeclarationAndComment",
                  "<?xml version=\"1.0\"?><!-- c --><C><lastipadd><ipaddress>1.2.3.4</ipaddress></lastipadd></C>",
-                 with([](auto &v) { v.ipaddress = "1.2.3.4"; })}),
+                 with([](auto &v) { v.ipaddress = "1.2.3.4"; })},
+        ReadCase{"BlankOnlyTextsAreKept",
+                 "<C><lastproj><projectname>  </projectname></lastproj>"
+                 "<lastipadd><ipaddress><![CDATA[ ]]></ipaddress></lastipadd></C>",
+                 with([](auto &v) {
+                     v.projectname = "  ";
+                     v.ipaddress = " ";
+                 })}),
     [](const auto &param) { return std::string(param.param.name); });
 
 class SettingsFiles : public ::testing::Test {
@@ -109,15 +123,12 @@ TEST_F(SettingsFiles, FailedSaveThrowsAndKeepsTheEarlierFile) {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    if (geteuid() == 0) {
-        // root writes through permissions: make the target name unusable instead.
-        UComon blocked(QDir(dir.path()).filePath("missing-folder"));
-        EXPECT_ANY_THROW(SettingsFile::save(blocked));
-    } else {
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_GT(before.size(), 16);
+    {
+        // Writes past 16 bytes fail, for root as for anyone, like a full disk.
+        BadInput::FileSizeLimit full(16);
         state->Name_Project = "Other";
         EXPECT_ANY_THROW(SettingsFile::save(*state));
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QFile f(state->settingsPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

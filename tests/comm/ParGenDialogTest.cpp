@@ -232,6 +232,33 @@ TEST_F(ParGenDialog, InvalidEntryShowsItsMessageAndWritesNothing) {
     EXPECT_EQ(p.messages.errors, QStringList{"Error EtherNet/IP!! Number Byte Input must be between 0 and 455"});
     EXPECT_TRUE(dialog().isVisible());
     EXPECT_FALSE(QFile::exists(p.path(kParGen)));
+    // The field at fault takes the focus with its text selected.
+    EXPECT_EQ(dialog().focusWidget(), edit("E_NB_Input"));
+    EXPECT_EQ(edit("E_NB_Input")->selectedText(), "456");
+
+    // A field in a collapsed box: the box opens to show it.
+    edit("E_NB_Input")->setText("455");
+    click("Btn_DeviceNet_Slave_Collapse");
+    click("Btn_OK");
+    EXPECT_EQ(p.messages.errors.last(), "Error DeviceNet Slave!! ID Device must be between 0 and 63");
+    EXPECT_TRUE(dialog().GB_DeviceNet_Slave_Visible);
+    EXPECT_TRUE(edit("E_ID_DNET_Slave")->isVisible());
+    EXPECT_EQ(dialog().focusWidget(), edit("E_ID_DNET_Slave"));
+    EXPECT_EQ(edit("E_ID_DNET_Slave")->selectedText(), "64");
+}
+
+// Collapsing a box must not throw the focus into a field with its text selected,
+// where the next key would overwrite it.
+TEST_F(ParGenDialog, CollapseButtonsTakeNoFocus) {
+    p.start();
+    open();
+    for (const char *name : {"Btn_EtherNetIP_Collapse", "Btn_EtherNetIP_Expande", "Btn_DeviceNet_Slave_Collapse",
+                             "Btn_DeviceNet_Slave_Expande"})
+        EXPECT_EQ(child(name)->focusPolicy(), Qt::NoFocus) << name;
+    edit("E_IP1")->setFocus();
+    click("Btn_EtherNetIP_Collapse");
+    EXPECT_FALSE(edit("E_ID_DNET_Slave")->hasSelectedText());
+    EXPECT_NE(dialog().focusWidget(), edit("E_ID_DNET_Slave"));
 }
 
 TEST_F(ParGenDialog, MalformedFileAtFirstOpeningKeepsCreationValues) {

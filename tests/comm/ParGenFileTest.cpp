@@ -97,7 +97,9 @@ TEST(ParGenReader, EachKeyFallsBackOnItsOwn) {
                                                "<EtherNetIP_SM4></EtherNetIP_SM4>"                 // empty text
                                                "<Group><EtherNetIP_SM1>1</EtherNetIP_SM1></Group>" // not a child
                                                "<EtherNetIP_NB_Input> 12</EtherNetIP_NB_Input>"
-                                               "<EtherNetIP_NB_Output>12 </EtherNetIP_NB_Output>"));
+                                               "<EtherNetIP_NB_Output>12 </EtherNetIP_NB_Output>"
+                                               "<EtherNetIP_GAT1>  </EtherNetIP_GAT1>" // blanks only
+                                               "<EtherNetIP_GAT2><![CDATA[ ]]></EtherNetIP_GAT2>"));
     const ParGenSettings d = ParGenSettings::dialogDefaults();
     EXPECT_EQ(s.IP[0], d.IP[0]);
     EXPECT_EQ(s.IP[1], "1");
@@ -106,6 +108,8 @@ TEST(ParGenReader, EachKeyFallsBackOnItsOwn) {
     EXPECT_EQ(s.SM[0], d.SM[0]);
     EXPECT_EQ(s.NB_Input, " 12");
     EXPECT_EQ(s.NB_Output, "12 ");
+    EXPECT_EQ(s.GAT[0], "  ");
+    EXPECT_EQ(s.GAT[1], " ");
     EXPECT_EQ(s.ID_DEV, d.ID_DEV);
 }
 

@@ -1,10 +1,9 @@
 #include "XSession.h"
-#include "app/UComon.h"
-#include "image/USaveBincc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -54,6 +53,34 @@ const QByteArray kTypicalParGen =
     "<EtherNetIP_EN_GAT>0</EtherNetIP_EN_GAT><EtherNetIP_PORT>44818</EtherNetIP_PORT>"
     "<EtherNetIP_NB_Input>455</EtherNetIP_NB_Input><EtherNetIP_NB_Output>455</EtherNetIP_NB_Output>"
     "<DNETS_ID_DEV>12</DNETS_ID_DEV><DNETS_BAUDRATE>1</DNETS_BAUDRATE></Par_Gen><!--SW_VERSION = 1.001-->\n";
+
+// The typical run's bank.bin, written out from the record layout: 250K, node 12,
+// 192.168.0.20, mask 255.255.255.0, no gateway, 455 bytes each way. Every byte
+// not listed is zero.
+QByteArray typicalImage() {
+    const std::pair<int, QByteArray> bytes[] = {
+        {0, QByteArray::fromHex("90D003")},      // DeviceNet baud rate 250000
+        {16, QByteArray::fromHex("08")},         // fixed 8
+        {20, QByteArray::fromHex("01")},         // fixed 1
+        {28, QByteArray::fromHex("0C")},         // DeviceNet node 12
+        {40, QByteArray::fromHex("C0A80014")},   // 192.168.0.20
+        {44, QByteArray::fromHex("FFFFFF00")},   // 255.255.255.0
+        {48, QByteArray::fromHex("FFFFFFFF")},   // no gateway
+        {52, QByteArray::fromHex("1027")},       // fixed 10000
+        {54, QByteArray::fromHex("12AF12AF")},   // port 44818 twice
+        {64, QByteArray::fromHex("08")},         // fixed 8
+        {68, QByteArray::fromHex("01")},         // fixed 1
+        {96, QByteArray::fromHex("80")},         // fixed 0x80
+        {99, QByteArray::fromHex("04")},         // fixed 4
+        {116, QByteArray::fromHex("C701")},      // 455 input bytes
+        {120, QByteArray::fromHex("C701")},      // 455 output bytes
+        {2044, QByteArray::fromHex("C30D0000")}, // byte sum 3523
+    };
+    QByteArray image(2048, '\0');
+    for (const auto &[offset, value] : bytes)
+        image.replace(offset, value.size(), value);
+    return image;
+}
 
 // Stands in for the external updater: records its arguments one per line, then
 // takes about a second, as a short transfer would.
@@ -106,6 +133,46 @@ protected:
         EXPECT_FALSE(dialog.isEmpty()) << title.toStdString() << " did not open";
         QThread::msleep(300);
         return dialog;
+    }
+
+    // What a window manager's close box sends: the WM_DELETE_WINDOW message.
+    // The session runs no window manager, so a few lines of Xlib send it.
+    void pressCloseBox(const QString &window) {
+        static const char *const script = R"(
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+e = XEvent()
+e.xclient.type = 33
+e.xclient.window = int(sys.argv[1])
+e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.xclient.format = 32
+e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, e.xclient.window, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+x.XCloseDisplay(d)
+)";
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script), window});
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished(1000);
+        }
     }
 
     void closeProgram(const QString &main) {
@@ -178,14 +245,9 @@ TEST_F(EndToEnd, TypicalRunFromNewConfigurationToUpdater) {
 
     const QString wizard = open(main, kUpdateDevice, QStringLiteral("^Update Firmware from Etherner"));
     ASSERT_FALSE(wizard.isEmpty());
-    UComon expected(dir.path());
-    expected.setActiveProject(QStringLiteral("Line3"));
-    expected.Set_Files();
-    USaveBincc image(expected);
-    image.Compile_Configuration();
     const QByteArray bank = readAll(path(QStringLiteral("PROJECTS/Line3/bin/bank.bin")));
     EXPECT_EQ(bank.size(), 2048);
-    EXPECT_EQ(bank, image.image());
+    EXPECT_EQ(bank.toHex(), typicalImage().toHex());
 
     const char *octets[] = {"127", "0", "0", "1"};
     for (int i = 0; i < 4; ++i)
@@ -204,8 +266,9 @@ TEST_F(EndToEnd, TypicalRunFromNewConfigurationToUpdater) {
                                  QStringLiteral("FR"), QStringLiteral("PW"), QStringLiteral("PR"),
                                  path(QStringLiteral("MASTER/sim40311.sim")),
                                  path(QStringLiteral("PROJECTS/Line3/bin/bank.bin"))}));
+    // Escape does nothing on the options page; only the close box closes it.
     if (!x.findWindow(QStringLiteral("^Update Firmware from Etherner"), 300).isEmpty())
-        x.key(wizard, QStringLiteral("Escape"));
+        pressCloseBox(wizard);
     QThread::msleep(300);
     closeProgram(main);
     EXPECT_TRUE(readAll(path(QStringLiteral("Velmoran.xml"))).contains("<projectname>Line3</projectname>"));

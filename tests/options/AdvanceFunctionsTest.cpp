@@ -109,11 +109,14 @@ TEST_F(AdvanceFunctions, ExchangesTheReadCommandsWithTheConverter) {
 
         click("Btn_Read_Errors");
         EXPECT_EQ(request(), hex("B2"));
+        // Editing the address after sending does not drop the reply to that request.
+        child<QLineEdit>("E_IP_Address")->setText("127.0.0.9");
         reply(hex("B0FF")); // a status reply while errors are awaited
         reply(hex("B201000000FFFFFFFF02"));
         EXPECT_TRUE(waitFor([&] { return errors.cell(1, 2) == "4294967295"; }));
         EXPECT_EQ(errors.cell(1, 1), "1");
         EXPECT_EQ(status.cell(1, 1), "Enable");
+        child<QLineEdit>("E_IP_Address")->setText("127.0.0.2");
 
         click("Btn_Read_Status_Transparent_Mode");
         EXPECT_EQ(request(), hex("B4"));

@@ -82,6 +82,20 @@ TEST_F(UpdateTimer, OptionsConfirmedLeaveARunningTimerCounting) {
     EXPECT_LT(timer()->remainingTime(), 59800);
 }
 
+// The failed write is shown, and the timer still follows the options now stored.
+TEST_F(UpdateTimer, OptionsConfirmedWithAnUnwritableSettingsFileStillSetTheTimer) {
+    QFile::remove(p.path("Velmoran.xml"));
+    p.makeFolder("Velmoran.xml/inside"); // a folder where the file should be
+    whenModal([&](QWidget *dialog) {
+        dialog->findChild<QWidget *>("CB_En_Con")->setProperty("checked", false);
+        QTest::mouseClick(dialog->findChild<QWidget *>("Btn_OK"), Qt::LeftButton);
+    });
+    main().findChild<LbButton *>("Btn_Opz")->click();
+    EXPECT_EQ(p.messages.errors.size(), 1);
+    EXPECT_FALSE(p.state().enable_internet);
+    EXPECT_FALSE(timer()->isActive());
+}
+
 TEST_F(UpdateTimer, OptionsCancelledChangeNothing) {
     const QByteArray before = p.readFile("Velmoran.xml");
     whenModal([&](QWidget *dialog) {

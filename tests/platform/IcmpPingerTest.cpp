@@ -87,11 +87,17 @@ TEST(IcmpPinger, LoopbackAnswersWithTheDataSent) {
         GTEST_SKIP() << "this system lets the process open neither an ICMP datagram socket nor a raw socket";
 }
 
-TEST(IcmpPinger, UnopenableSocketCannotSend) {
+// A socket the system refuses is told apart from a bad address: no address
+// could ever be tested, so the user needs to hear how to allow the echo.
+TEST(IcmpPinger, RefusedSocketIsNotPermitted) {
     if (canOpen(SOCK_DGRAM))
-        GTEST_SKIP() << "ICMP datagram sockets are allowed here, so the failure cannot be shown";
+        GTEST_SKIP() << "ICMP datagram sockets are allowed here, so the refusal cannot be shown";
     IcmpPinger pinger(Kind::Datagram);
-    EXPECT_EQ(pinger.echo(QStringLiteral("127.0.0.1"), 400), EchoResult::CannotSend);
+    EXPECT_EQ(pinger.echo(QStringLiteral("127.0.0.1"), 400), EchoResult::NotPermitted);
+    if (!canOpen(SOCK_RAW)) {
+        IcmpPinger automatic(Kind::Automatic);
+        EXPECT_EQ(automatic.echo(QStringLiteral("127.0.0.1"), 400), EchoResult::NotPermitted);
+    }
 }
 
 } // namespace

@@ -51,6 +51,7 @@ TEST_F(NameBadInput, RefusedNamesChangeNothing) {
         {"blanks only", QStringLiteral("     ")},
         {"blanks and a tab", QStringLiteral(" \t ")},
         {"a control character", QStringLiteral("Line") + QChar(1) + QStringLiteral("4")},
+        {"a double quote", QStringLiteral("a\" EXTRA \"b")},
     };
     const QStringList before = snapshot(p.folder());
     for (const auto &[what, name] : cases) {
@@ -74,13 +75,11 @@ TEST_F(NameBadInput, TheLongestFolderNameIsAccepted) {
     EXPECT_EQ(p.state().Name_Project, name);
 }
 
-// Why blanks only are refused although the file system would make the folder:
-// the settings file cannot give such a name back, so the configuration would
-// be forgotten silently at the next start.
-TEST(NameRoundTrip, BlankOnlyTextsDoNotSurviveTheSettingsFile) {
+// Names with blanks come back from the settings file as they were written.
+TEST(NameRoundTrip, BlanksSurviveTheSettingsFile) {
     SettingsValues values;
     values.projectname = QStringLiteral("   ");
-    EXPECT_EQ(SettingsFile::parse(SettingsFile::serialize(values)).projectname, "");
+    EXPECT_EQ(SettingsFile::parse(SettingsFile::serialize(values)).projectname, "   ");
     values.projectname = QStringLiteral(" Line 3 ");
     EXPECT_EQ(SettingsFile::parse(SettingsFile::serialize(values)).projectname, " Line 3 ");
 }

@@ -112,6 +112,47 @@ TEST_F(OpenConf, ClickedEntryIsOpened) {
     EXPECT_EQ(mainLine("L_Name_Conf_L2"), "Pump");
 }
 
+TEST_F(OpenConf, OkWithNothingHighlightedOpensNoEntry) {
+    p.makeFolder("PROJECTS/Line3");
+    p.makeFolder("PROJECTS/Pump");
+    remember("Line3");
+    p.start();
+    whenModal([&](QWidget *w) {
+        auto *box = w->findChild<QListWidget *>("ListBox1");
+        const auto pump = box->findItems("Pump", Qt::MatchExactly);
+        const QPoint at = box->visualItemRect(pump[0]).center();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        EXPECT_TRUE(box->selectedItems().isEmpty());
+        QTest::mouseClick(w->findChild<LbButton *>("Btn_OK"), Qt::LeftButton);
+    });
+    p.program().mainWindow().findChild<LbButton *>("Btn_Open")->click();
+    EXPECT_NE(p.state().Name_Project, "Pump");
+    EXPECT_FALSE(p.state().hasActiveProject());
+}
+
+// A folder made outside the program whose name New refuses is not made active.
+TEST_F(OpenConf, AnUnsafeNameIsRefusedAndTheDialogStaysOpen) {
+    p.makeFolder("PROJECTS/Line3");
+    p.makeFolder("PROJECTS/a\" EXTRA \"b");
+    remember("Line3");
+    p.start();
+    bool stayedOpen = false;
+    whenModal([&](QWidget *w) {
+        auto *box = w->findChild<QListWidget *>("ListBox1");
+        const auto found = box->findItems("a\" EXTRA \"b", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(found[0]).center());
+        QTest::mouseClick(w->findChild<LbButton *>("Btn_OK"), Qt::LeftButton);
+        stayedOpen = w->isVisible();
+        QTest::mouseClick(w->findChild<LbButton *>("Btn_Cancel"), Qt::LeftButton);
+    });
+    p.program().mainWindow().findChild<LbButton *>("Btn_Open")->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(p.messages.errors, QStringList{"Error! Name project is not valid"});
+    EXPECT_EQ(p.state().Name_Project, "Line3");
+}
+
 TEST_F(OpenConf, CancelChangesNothing) {
     p.makeFolder("PROJECTS/Line3");
     p.makeFolder("PROJECTS/Pump");

@@ -51,6 +51,7 @@ TEST_F(Projects, RefusedNamesCreateNothing) {
         {"a\\b", ProjectFolders::CannotCreate},
         {"Line3/bin", ProjectFolders::CannotCreate},
         {"/tmp", ProjectFolders::CannotCreate},
+        {"a\" EXTRA \"b", ProjectFolders::CannotCreate}, // would split the updater's quoted path
     };
     for (const auto &[name, outcome] : cases)
         EXPECT_EQ(ProjectFolders::createConfiguration(projects(), QString::fromUtf8(name)), outcome) << name;

@@ -165,6 +165,54 @@ TEST_F(Wizard, FailedTestsShowTheirTextAndNextRefuses) {
     EXPECT_EQ(p.state().Last_IP_Address, "192.168.2.205");
 }
 
+TEST_F(Wizard, EnterInAnAddressFieldPressesNoButton) {
+    p.start();
+    wizard().show();
+    for (const QPushButton *button : wizard().findChildren<QPushButton *>())
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->objectName().toStdString();
+    for (const char *name : {"E_IP1", "E_IP4"}) {
+        child<QLineEdit>(name)->setFocus();
+        QTest::keyClick(child<QLineEdit>(name), Qt::Key_Return);
+        EXPECT_TRUE(pinger.addresses.isEmpty()) << name;
+        EXPECT_TRUE(wizard().isVisible()) << name;
+    }
+}
+
+TEST_F(Wizard, EscapeClosesTheAddressPageButNotTheOptionsPage) {
+    p.start();
+    wizard().show();
+    pinger.script.enqueue(EchoResult::Reply);
+    click("Btn_Ping");
+    click("Btn_Next");
+    ASSERT_TRUE(onOptionsPage());
+    QTest::keyClick(&wizard(), Qt::Key_Escape);
+    EXPECT_TRUE(wizard().isVisible());
+    EXPECT_TRUE(onOptionsPage());
+    // The close box still closes it.
+    wizard().close();
+    EXPECT_FALSE(wizard().isVisible());
+
+    wizard().show();
+    QTest::keyClick(&wizard(), Qt::Key_Escape);
+    EXPECT_FALSE(wizard().isVisible());
+}
+
+TEST_F(Wizard, ARefusedIcmpSocketSaysHowToAllowTheEcho) {
+    p.start();
+    wizard().show();
+    setFields({"127", "0", "0", "1"});
+    pinger.script.enqueue(EchoResult::NotPermitted);
+    click("Btn_Ping");
+    EXPECT_EQ(pinger.addresses.size(), 1);
+    ASSERT_EQ(p.messages.errors.size(), 1);
+    EXPECT_EQ(p.messages.errors[0], p.state().T(1716));
+    EXPECT_TRUE(p.messages.errors[0].contains("net.ipv4.ping_group_range"));
+    EXPECT_TRUE(p.messages.errors[0].contains("setcap cap_net_raw+ep"));
+    // The address is not blamed: it was never the fault.
+    EXPECT_TRUE(text("LPing").isEmpty());
+    EXPECT_FALSE(wizard().Esegui_Ping);
+}
+
 class UpdateDevice : public Wizard {
 protected:
     void startWithLine3(const QByteArray &parGen) {
@@ -200,6 +248,41 @@ TEST_F(UpdateDevice, WritesTheImageThenOpensTheWizard) {
     ASSERT_EQ(bank.size(), 2048);
     EXPECT_EQ(quint8(bank[2044]), 0x4F);
     EXPECT_EQ(quint8(bank[2045]), 0x02);
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
+// Cancel pressed while an echo test runs: the test ends after its current
+// attempt, the wizard closes only then, and the next Update Device opens it again.
+TEST_F(UpdateDevice, CancelDuringAnEchoTestWaitsForTheAttemptThenCloses) {
+    startWithLine3({});
+    int stillShownAfterCancel = -1;
+    pinger.duringEcho = [&] {
+        if (pinger.addresses.size() == 1) {
+            click("Btn_Cancel");
+            stillShownAfterCancel = wizard().isVisible() ? 1 : 0;
+        }
+    };
+    bool pinged = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == &wizard() && !pinged) {
+            pinged = true;
+            setFields({"127", "0", "0", "1"});
+            click("Btn_Ping");
+        }
+    });
+    poll.start();
+    QTimer::singleShot(5000, &wizard(), [&] { wizard().done(QDialog::Rejected); });
+    QTest::mouseClick(p.program().mainWindow().findChild<LbButton *>("Btn_CreateBin"), Qt::LeftButton);
+    poll.stop();
+    EXPECT_TRUE(pinged);
+    EXPECT_EQ(stillShownAfterCancel, 1);
+    EXPECT_EQ(pinger.addresses.size(), 1);
+    EXPECT_FALSE(wizard().isVisible());
+
+    pinger.duringEcho = {};
+    EXPECT_TRUE(pressUpdateDevice());
     EXPECT_TRUE(p.messages.errors.isEmpty());
 }
 

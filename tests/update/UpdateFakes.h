@@ -4,6 +4,7 @@
 
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 // Time that moves only when told to.
 class ManualClock : public IClock {
@@ -24,6 +25,8 @@ public:
     explicit ScriptedPinger(ManualClock &clock) : m_clock(clock) {}
     EchoResult echo(const QString &address, int timeoutMs) override {
         addresses.append(address);
+        if (duringEcho)
+            duringEcho();
         const EchoResult r =
             script.size() > 1 ? script.dequeue() : (script.isEmpty() ? EchoResult::NoReply : script.head());
         m_clock.now += r == EchoResult::Reply ? roundTripMs : (r == EchoResult::NoReply ? timeoutMs : 0);
@@ -32,6 +35,8 @@ public:
     QQueue<EchoResult> script;
     QStringList addresses;
     int roundTripMs = 1;
+    // Runs inside every attempt, as the user's clicks do while a real echo waits.
+    std::function<void()> duringEcho;
 
 private:
     ManualClock &m_clock;

@@ -26,6 +26,7 @@ TEST(PingTestRun, TwoRepliesOrTenSecondsAndTheLastAttemptDecides) {
         {"no converter", {R::NoReply}, O::NotFound, 25, 26},
         {"cannot send", {R::CannotSend}, O::CannotSend, 1, 1},
         {"cannot send after a reply", {R::Reply, R::CannotSend}, O::CannotSend, 2, 2},
+        {"no ICMP socket allowed", {R::NotPermitted}, O::NotPermitted, 1, 1},
     };
     for (const PingCase &c : cases) {
         ManualClock clock;
@@ -41,7 +42,7 @@ TEST(PingTestRun, TwoRepliesOrTenSecondsAndTheLastAttemptDecides) {
         EXPECT_EQ(outcome, c.outcome) << c.what;
         EXPECT_GE(test.attempts(), c.minAttempts) << c.what;
         EXPECT_LE(test.attempts(), c.maxAttempts) << c.what;
-        const int sent = test.attempts() - (outcome == O::CannotSend ? 1 : 0);
+        const int sent = test.attempts() - (outcome == O::CannotSend || outcome == O::NotPermitted ? 1 : 0);
         EXPECT_EQ(processed, sent) << c.what;
         EXPECT_EQ(replies.size(), sent) << c.what;
         EXPECT_EQ(clock.slept, 10 * sent) << c.what;
@@ -59,6 +60,17 @@ TEST(PingTestRun, BuildsTheAddressAgainForEveryAttempt) {
     PingTest test(pinger, clock);
     test.run({[&] { return QStringLiteral("127.0.0.%1").arg(++n); }, {}, {}});
     EXPECT_EQ(pinger.addresses, QStringList({"127.0.0.1", "127.0.0.2"}));
+}
+
+TEST(PingTestRun, AStopAskedForEndsTheTestAfterTheCurrentAttempt) {
+    ManualClock clock;
+    ScriptedPinger pinger(clock);
+    bool stop = false;
+    PingTest test(pinger, clock);
+    const O outcome =
+        test.run({[] { return QStringLiteral("127.0.0.1"); }, [&] { stop = true; }, {}, [&] { return stop; }});
+    EXPECT_EQ(outcome, O::NotFound);
+    EXPECT_EQ(test.attempts(), 1);
 }
 
 TEST(ValidIp, SplitsAtTheFirstThreeDotsAndChecksTheRange) {
