@@ -20,6 +20,7 @@ namespace {
 
 class FirstPaint : public QObject {
 public:
+    int windows = 1;
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint && !m_done) {
             m_done = true;
@@ -27,7 +28,8 @@ public:
             clock_gettime(CLOCK_MONOTONIC, &now);
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            std::printf("%lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss);
+            std::printf("%lld %ld %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                        usage.ru_maxrss, windows);
             std::fflush(stdout);
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
@@ -56,6 +58,7 @@ int main(int argc, char *argv[]) {
     UComon state(QCoreApplication::applicationDirPath());
     RealServices services;
     CqProgram program(state, services.services());
+    probe.windows = static_cast<int>(program.windows().created.size());
     program.mainWindow().installEventFilter(&probe);
     program.mainWindow().show();
     return app.exec();

@@ -4,7 +4,8 @@
 // Usage: bench_editors [runs]   (uses the offscreen platform unless DISPLAY is set)
 #include "app/UComon.h"
 #include "editors/EditorGrid.h"
-#include "editors/UModbus_TCP_Master_Set_Access.h"
+#include "editors/EditorRegistry.h"
+#include "editors/TableEditorFrame.h"
 #include "lang/ULanguage.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ int main(int argc, char *argv[]) {
     CountingMessages messages;
     Services services;
     services.messages = &messages;
-    TFModbus_TCP_Master_Set_Access editor(state, services, nullptr);
+    TableEditorFrame editor(state, services, nullptr, *EditorRegistry::find(QStringLiteral("TFModbus_TCP_Master_Set_Access")));
 
     std::vector<double> open;
     std::vector<double> ok;

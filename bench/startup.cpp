@@ -15,6 +15,7 @@ namespace {
 struct Sample {
     double ms;
     long rssKb;
+    int windows;
 };
 
 long long monotonicNs() {
@@ -31,9 +32,9 @@ bool runOnce(const QString &program, const QString &folder, Sample &sample) {
     if (!p.waitForFinished(20000))
         return false;
     const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 2)
+    if (fields.size() != 3)
         return false;
-    sample = {(fields[0].toLongLong() - start) / 1e6, fields[1].toLong()};
+    sample = {(fields[0].toLongLong() - start) / 1e6, fields[1].toLong(), fields[2].toInt()};
     return true;
 }
 
@@ -72,7 +73,8 @@ int main(int argc, char *argv[]) {
     }
     const Sample ma = median(a), mb = median(b);
     std::printf("runs: %d (platform %s)\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("CQ40311   first paint %7.1f ms   peak RSS %7ld KiB\n", ma.ms, ma.rssKb);
+    std::printf("CQ40311   first paint %7.1f ms   peak RSS %7ld KiB   windows created %d\n", ma.ms, ma.rssKb,
+                ma.windows);
     std::printf("bare Qt   first paint %7.1f ms   peak RSS %7ld KiB\n", mb.ms, mb.rssKb);
     std::printf("ratio     time %.2fx   memory %.2fx\n", ma.ms / mb.ms, double(ma.rssKb) / double(mb.rssKb));
     return 0;

@@ -2,38 +2,55 @@
 
 #include "FuzzCheck.h"
 #include "app/CqError.h"
+#include "editors/EditorDeclaration.h"
 #include "editors/EditorFile.h"
-#include "editors/ModbusAccess.h"
+#include "editors/EditorRegistry.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
-// An access editor file loaded as the editor loads it, its rows validated, and
-// saved; what is saved must load back without error and save the same again.
-template <ModbusAccess::Variant variant> void fuzzAccessFile(const uint8_t *data, size_t size) {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QString name = QStringLiteral("Access.xml");
-    // The editor keeps its tables for the whole run and empties them before a
-    // load, so the fuzzer does the same (and saves building 13,000 cells a run).
-    static EditorFile file(ModbusAccess::format(variant));
-    static EditorFile again(ModbusAccess::format(variant));
-    file.clear();
+// An editor file loaded as its window loads it, its rows validated with the
+// default data-area sizes, and saved; what is saved must load back without
+// error and save the same again.
+inline void fuzzEditorFile(const EditorDeclaration &editor, const QByteArray &bytes) {
+    const QString name = editor.fileName;
+    // The window keeps its tables for the whole run and resets them before a
+    // load, so the fuzzer does the same (and saves building thousands of cells a run).
+    static std::map<const EditorDeclaration *, std::pair<std::unique_ptr<EditorFile>, std::unique_ptr<EditorFile>>>
+        files;
+    auto &slot = files[&editor];
+    if (!slot.first) {
+        slot.first = std::make_unique<EditorFile>(editor.format);
+        slot.second = std::make_unique<EditorFile>(editor.format);
+    }
+    EditorFile &file = *slot.first;
+    EditorFile &again = *slot.second;
+    QList<qint32> sizes;
+    for (const DataArea &a : editor.dataAreas)
+        sizes.append(a.fallback);
+    resetEditor(editor, file, sizes);
     try {
         file.loadBytes(bytes, name);
     } catch (const CqError &e) {
         // The general error display shows this text; it must say something.
         FUZZ_CHECK(!e.message().isEmpty());
     }
-    const ModbusAccess::Bounds bounds;
-    ModbusAccess::applyPositionLists(file, variant, bounds);
-    ModbusAccess::validate(file, variant, bounds);
+    validateEditor(editor, file, sizes);
 
     const QByteArray saved = file.toBytes();
-    again.clear();
+    resetEditor(editor, again, sizes);
     try {
         again.loadBytes(saved, name);
     } catch (const CqError &e) {
-        std::fprintf(stderr, "a saved file does not load: %s\n", e.what());
+        std::fprintf(stderr, "a saved %s does not load: %s\n", qPrintable(name), e.what());
         std::abort();
     }
     FUZZ_CHECK(again.toBytes() == saved);
+}
+
+inline void fuzzEditorFile(const char *windowClass, const uint8_t *data, size_t size) {
+    const EditorDeclaration *editor = EditorRegistry::find(QLatin1String(windowClass));
+    FUZZ_CHECK(editor != nullptr);
+    fuzzEditorFile(*editor, QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
 }

@@ -20,7 +20,7 @@ const UComon &texts() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    fuzzAccessFile<ModbusAccess::Variant::SetAccess>(data, size);
+    fuzzEditorFile("TFSetAccess", data, size);
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     try {
         const QStringList polls = AdvanceSetup::pollDescriptions(bytes, QStringLiteral("Modbus_Access.xml"), texts());

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -26,6 +27,14 @@ void GuiUrlOpener::open(const QString &url) {
     QDesktopServices::openUrl(QUrl(url));
 }
 
+std::optional<QString> GuiSaveFileDialog::savePath(const QString &filter, const QString &initialFolder) {
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), initialFolder, filter,
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 struct RealServices::Parts {
     GuiMessages messages;
     GuiUrlOpener urls;
@@ -33,6 +42,8 @@ struct RealServices::Parts {
     CurlHttpClient http;
     IcmpPinger pinger;
     StartProgram programs;
+    GuiSaveFileDialog saveDialogs;
+    LocalWallClock wallClock;
 };
 
 RealServices::RealServices() : m_parts(std::make_unique<Parts>()) {
@@ -42,6 +53,8 @@ RealServices::RealServices() : m_parts(std::make_unique<Parts>()) {
     m_services.http = &m_parts->http;
     m_services.pinger = &m_parts->pinger;
     m_services.programs = &m_parts->programs;
+    m_services.saveDialogs = &m_parts->saveDialogs;
+    m_services.wallClock = &m_parts->wallClock;
 }
 
 RealServices::~RealServices() = default;

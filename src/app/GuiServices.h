@@ -17,6 +17,17 @@ public:
     void open(const QString &url) override;
 };
 
+// The platform's save-file dialog over the active window.
+class GuiSaveFileDialog : public ISaveFileDialog {
+public:
+    std::optional<QString> savePath(const QString &filter, const QString &initialFolder) override;
+};
+
+class LocalWallClock : public IWallClock {
+public:
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+};
+
 // Every real service of the program, as the entry point wires them.
 class RealServices {
 public:

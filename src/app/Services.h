@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -55,6 +56,22 @@ public:
     virtual std::optional<QByteArray> get(const QString &url) = 0;
 };
 
+// Asks the user for the name of a file to write.
+class ISaveFileDialog {
+public:
+    virtual ~ISaveFileDialog() = default;
+    // filter as the file dialog shows it, e.g. "Electronic Data Sheet (*.eds)";
+    // nothing when the user cancels.
+    virtual std::optional<QString> savePath(const QString &filter, const QString &initialFolder) = 0;
+};
+
+// The local date and time, for what a written file records of its making.
+class IWallClock {
+public:
+    virtual ~IWallClock() = default;
+    virtual QDateTime now() = 0;
+};
+
 struct Services {
     IMessages *messages = nullptr;
     IUrlOpener *urls = nullptr;
@@ -62,4 +79,6 @@ struct Services {
     IPinger *pinger = nullptr;
     IProgramStarter *programs = nullptr;
     IHttpClient *http = nullptr;
+    ISaveFileDialog *saveDialogs = nullptr;
+    IWallClock *wallClock = nullptr;
 };

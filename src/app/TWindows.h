@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QWidget;
 class TFVelmoraneFirmWare;
 class TFNew_Project;
 class TFOpenConf;
 class TFAbout;
 class TFParGen;
-class TFSetAccess;
 class TFSoftOptions;
 class TFBootTCP;
 class TFAdvanceFunctions;
-class TFModbus_TCP_Master_Set_Access;
+class TableEditorFrame;
 
 // The program's windows, created once at start-up in this order and kept until
 // it ends. A window not built into this program stays null.
@@ -19,9 +23,14 @@ struct TWindows {
     TFOpenConf *FOpenConf = nullptr;
     TFAbout *FAbout = nullptr;
     TFParGen *FParGen = nullptr;
-    TFSetAccess *FSetAccess = nullptr;
     TFSoftOptions *FSoftOptions = nullptr;
     TFBootTCP *FBootTCP = nullptr;
     TFAdvanceFunctions *FAdvanceFunctions = nullptr;
-    TFModbus_TCP_Master_Set_Access *FModbus_TCP_Master_Set_Access = nullptr;
+    // The table editors by window class ("TFSetAccess", ...).
+    QHash<QString, TableEditorFrame *> editors;
+    // Every window by class, in creation order.
+    QList<QPair<QString, QWidget *>> created;
+
+    TableEditorFrame *editor(const QString &windowClass) const { return editors.value(windowClass); }
+    QWidget *window(const QString &windowClass) const;
 };

@@ -9,7 +9,9 @@
 #include "app/UComon.h"
 #include "app/WindowPlacement.h"
 #include "comm/UParGen.h"
-#include "editors/USetAccess.h"
+#include "descriptors/DescriptorActions.h"
+#include "editors/EditorRegistry.h"
+#include "editors/TableEditorFrame.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "options/USoftOptions.h"
@@ -27,24 +29,6 @@
 namespace {
 
 const QColor kGrey(128, 128, 128);
-
-// The editor buttons of the sibling models, in the order Btn_Click tests them.
-struct EditorButton {
-    const char *name;
-    int caption;
-    int hint;
-};
-constexpr EditorButton kEditorButtons[] = {
-    {"Btn_Set_Access", 21, 35},          {"Btn_Receive_NMEA", 22, 36},
-    {"Btn_Transmit_NMEA", 23, 37},       {"Btn_SDO_Server_CANopen", 24, 39},
-    {"Btn_SDO_Client_CANopen", 25, 40},  {"Btn_PDO_CANopen", 26, 41},
-    {"Btn_ReStart_Devices_CANopen", 58, 59}, {"Btn_NodeGuard_CANopen", 56, 57},
-    {"Btn_CANopen_EDS", 29, 42},         {"Btn_PROFIBUS_GSD", 27, 38},
-    {"Btn_DMX_Default", 28, 43},         {"Btn_J1939_Rec_Frame", 44, 46},
-    {"Btn_J1939_Send_Frame", 45, 47},    {"Btn_CAN_Rec_Frame", 48, 52},
-    {"Btn_CAN_Rec_Info", 49, 53},        {"Btn_CAN_Send_Frame", 50, 54},
-    {"Btn_CAN_Send_Info", 51, 55},
-};
 
 constexpr int kStepTop[] = {128, 172, 216, 260, 304, 348, 392, 436, 480};
 constexpr int kStepText[] = {1, 2, 3, 4, 5, 6, 7, 8, 60};
@@ -178,8 +162,9 @@ void TFVelmoraneFirmWare::createButtons() {
     Btn_CreateBin->setIcon(makeIcon(IconKind::Update));
     // The sibling models lay these out on the rows of steps 4 to 9.
     int i = 0;
-    for (const EditorButton &e : kEditorButtons) {
-        LbButton *b = addButton(e.name, 80 + 178 * (i % 3), kStepTop[3 + i / 3] - 16, 170, 36);
+    for (const EditorRegistry::HiddenButton &e : EditorRegistry::hiddenButtons()) {
+        LbButton *b =
+            addButton(e.objectName.toLatin1().constData(), 80 + 178 * (i % 3), kStepTop[3 + i / 3] - 16, 170, 36);
         b->setIcon(makeIcon(IconKind::Table));
         b->hide();
         m_editorButtons.append(b);
@@ -202,9 +187,10 @@ void TFVelmoraneFirmWare::Set_Lang() {
     Btn_Open->setToolTip(m_state.T(31));
     Btn_Prm_Gen->setToolTip(m_state.T(32));
     Btn_CreateBin->setToolTip(m_state.T(33));
+    const QList<EditorRegistry::HiddenButton> &hidden = EditorRegistry::hiddenButtons();
     for (qsizetype i = 0; i < m_editorButtons.size(); ++i) {
-        m_editorButtons[i]->setText(m_state.T(kEditorButtons[i].caption));
-        m_editorButtons[i]->setToolTip(m_state.T(kEditorButtons[i].hint));
+        m_editorButtons[i]->setText(m_state.T(hidden[i].caption));
+        m_editorButtons[i]->setToolTip(m_state.T(hidden[i].hint));
     }
     showConfigurationLines();
     for (QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
@@ -221,20 +207,32 @@ void TFVelmoraneFirmWare::showConfigurationLines() {
 }
 
 void TFVelmoraneFirmWare::Change_Language() {
-    Set_Lang();
-    if (m_windows.FBootTCP)
+    for (const QString &name : EditorRegistry::relabelOrder()) {
+        if (name == QLatin1String("TFVelmoraneFirmWare"))
+            Set_Lang();
+        else if (TableEditorFrame *editor = m_windows.editor(name))
+            editor->Set_Lang();
+        else
+            relabelWindow(name);
+    }
+}
+
+void TFVelmoraneFirmWare::relabelWindow(const QString &name) {
+    if (name == QLatin1String("TFBootTCP") && m_windows.FBootTCP)
         m_windows.FBootTCP->Set_Lang();
-    if (m_windows.FNew_Project)
+    else if (name == QLatin1String("TFNew_Project") && m_windows.FNew_Project)
         m_windows.FNew_Project->Set_Lang();
-    if (m_windows.FOpenConf)
+    else if (name == QLatin1String("TFOpenConf") && m_windows.FOpenConf)
         m_windows.FOpenConf->Set_Lang();
-    if (m_windows.FParGen)
+    else if (name == QLatin1String("TFParGen") && m_windows.FParGen)
         m_windows.FParGen->Set_Lang();
-    if (m_windows.FSoftOptions)
+    else if (name == QLatin1String("TFSoftOptions") && m_windows.FSoftOptions)
         m_windows.FSoftOptions->Set_Lang();
 }
 
-void TFVelmoraneFirmWare::Set_Files() { m_state.Set_Files(); }
+void TFVelmoraneFirmWare::Set_Files() {
+    m_state.Set_Files();
+}
 
 void TFVelmoraneFirmWare::Create_New_Project() {
     // On OK the dialog has already made the configuration active and derived its files.
@@ -261,7 +259,9 @@ void TFVelmoraneFirmWare::applyTimerRule() {
     }
 }
 
-void TFVelmoraneFirmWare::Save_Setting() { SettingsFile::save(m_state); }
+void TFVelmoraneFirmWare::Save_Setting() {
+    SettingsFile::save(m_state);
+}
 
 void TFVelmoraneFirmWare::Btn_Click() {
     QObject *button = sender();
@@ -320,15 +320,21 @@ void TFVelmoraneFirmWare::Update_Device() {
 
 bool TFVelmoraneFirmWare::dispatchEditor(QObject *sender) {
     auto *button = qobject_cast<LbButton *>(sender);
-    if (!m_editorButtons.contains(button))
+    const qsizetype i = m_editorButtons.indexOf(button);
+    if (i < 0)
         return false;
-    // The editor shows its own errors; its modal result is of no interest here.
-    if (button->objectName() == QLatin1String("Btn_Set_Access") && m_windows.FSetAccess)
-        m_windows.FSetAccess->exec();
+    const EditorRegistry::HiddenButton &hidden = EditorRegistry::hiddenButtons().at(i);
+    // An editor shows its own errors; its modal result is of no interest here.
+    if (TableEditorFrame *editor = m_windows.editor(hidden.window))
+        editor->exec();
+    else if (!hidden.writer.isEmpty())
+        runDescriptorWriter(hidden.writer, m_state, m_services);
     return true;
 }
 
-void TFVelmoraneFirmWare::L_QuellnetClick() { m_services.urls->open(m_state.homePageUrl()); }
+void TFVelmoraneFirmWare::L_QuellnetClick() {
+    m_services.urls->open(m_state.homePageUrl());
+}
 
 void TFVelmoraneFirmWare::Timer_UpdateTimer() {
     // Stopped while the request blocks, so ticks never overlap.
@@ -343,7 +349,9 @@ void TFVelmoraneFirmWare::Timer_UpdateTimer() {
     Timer_Update->start();
 }
 
-void TFVelmoraneFirmWare::LL_UpdateLinkClick(const QString &Link) { m_services.urls->open(Link); }
+void TFVelmoraneFirmWare::LL_UpdateLinkClick(const QString &Link) {
+    m_services.urls->open(Link);
+}
 
 void TFVelmoraneFirmWare::FormClose() {
     // A settings file that cannot be written must not keep the program open.

@@ -39,5 +39,4 @@ protected:
 };
 
 // The byte-map body of the raw CAN info windows (defined beside the byte-map model).
-EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state,
-                              Services &services);
+EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, Services &services);

@@ -128,13 +128,14 @@ void EditorGrid::setCurrentCell(GridCell cell) {
     setCurrentIndex(m_table.index(cell.row - 1, cell.col - 1));
 }
 
-void EditorGrid::applyTexts() {
+void EditorGrid::applyTexts(const QStringList &texts) {
     const TableDefinition &def = m_table.definition();
-    QStringList titles{m_state.T(def.numberHeader)};
+    const auto text = [&](int i) { return i >= 0 ? texts.value(i) : QString(); };
+    QStringList titles{text(def.numberHeader)};
     QStringList hints{QString()};
     for (const EditorColumn &c : def.columns) {
-        titles.append(m_state.T(c.header));
-        hints.append(c.hint >= 0 ? m_state.T(c.hint) : QString());
+        titles.append(text(c.header));
+        hints.append(text(c.hint));
     }
     m_table.setHeaderTexts(titles);
     m_table.setHeaderHints(hints);

@@ -21,8 +21,8 @@ public:
     // The current cell in grid coordinates (column and row 1 and up).
     GridCell currentCell() const;
     void setCurrentCell(GridCell cell);
-    // Applies the titles and hints of the table's definition from the text table.
-    void applyTexts();
+    // Applies the titles and hints of the table's definition from a text table.
+    void applyTexts(const QStringList &texts);
     // Binds the Enter key and the title double-click to their settings.
     void bindKeys(bool bound) { m_keysBound = bound; }
     bool keysBound() const { return m_keysBound; }

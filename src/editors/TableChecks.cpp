@@ -115,13 +115,13 @@ Rules &Rules::when(const RowPredicate &predicate, const std::function<void(Rules
     body(inner);
     for (const NamedCheck &named : inner.m_rules.checks) {
         const CellCheck check = named.check;
-        m_rules.checks.append({[predicate, check](const EditorTable &t, int row,
-                                                  CheckState &state) -> std::optional<CheckFailure> {
-                                   if (!predicate(t, row))
-                                       return std::nullopt;
-                                   return check(t, row, state);
-                               },
-                               named.column});
+        m_rules.checks.append(
+            {[predicate, check](const EditorTable &t, int row, CheckState &state) -> std::optional<CheckFailure> {
+                 if (!predicate(t, row))
+                     return std::nullopt;
+                 return check(t, row, state);
+             },
+             named.column});
     }
     return *this;
 }

@@ -5,11 +5,9 @@
 #include "app/TitlePanel.h"
 #include "app/UComon.h"
 #include "app/WindowPlacement.h"
-#include "editors/EditorGrid.h"
-#include "editors/GridRows.h"
+#include "editors/GridBody.h"
 
 #include <QShowEvent>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,183 +18,196 @@ constexpr int kButtonLeft = 16;
 constexpr int kButtonStep = 118;
 constexpr QSize kButtonSize(110, 28);
 
-QVBoxLayout *bareLayout(QWidget *w) {
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
+Qt::WindowFlags frameFlags(const EditorDeclaration &d) {
+    Qt::WindowFlags f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!d.fixedSize)
+        f |= Qt::WindowMaximizeButtonHint;
+    return f;
 }
 
 } // namespace
 
-TableEditorFrame::TableEditorFrame(UComon &state, Services &services, QWidget *parent, EditorFrameLayout layout,
-                                   EditorFormat format)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMaximizeButtonHint),
-      m_state(state), m_services(services), m_layout(std::move(layout)), m_file(std::move(format)) {
+TableEditorFrame::TableEditorFrame(UComon &state, Services &services, QWidget *parent,
+                                   const EditorDeclaration &declaration)
+    : QDialog(parent, frameFlags(declaration)), m_state(state), m_services(services), m_declaration(declaration) {
     FormCreate();
 }
 
 TableEditorFrame::~TableEditorFrame() = default;
 
 void TableEditorFrame::FormCreate() {
-    setObjectName(m_layout.objectName);
+    setObjectName(m_declaration.objectName);
     applyWindowStyle(this);
-    QVBoxLayout *main = bareLayout(this);
-    resize(m_layout.clientSize);
-
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    if (m_declaration.fixedSize)
+        setFixedSize(m_declaration.clientSize);
+    else
+        resize(m_declaration.clientSize);
     m_title = new TitlePanel(this);
     m_title->setFixedHeight(69);
-    main->addWidget(m_title);
-
-    auto *area = new QWidget(this);
-    main->addWidget(area, 1);
-    buildGrids(area);
-
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("P_Button"));
-    bar->setFixedHeight(kBarHeight);
-    main->addWidget(bar);
-    int i = 0;
-    Btn_OK = addButton(bar, "Btn_OK", i++);
-    connect(Btn_OK, &QPushButton::clicked, this, [this] { guarded(&TableEditorFrame::Btn_OKClick); });
-    Btn_Cancel = addButton(bar, "Btn_Cancel", i++);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    if (m_layout.insertDelete) {
-        Btn_DelRow = addButton(bar, "Btn_DelRow", i++);
-        connect(Btn_DelRow, &QPushButton::clicked, this, [this] { guarded(&TableEditorFrame::Btn_DelRowClick); });
-        Btn_InsRow = addButton(bar, "Btn_InsRow", i++);
-        connect(Btn_InsRow, &QPushButton::clicked, this, [this] { guarded(&TableEditorFrame::Btn_InsRowClick); });
-    }
-    if (m_layout.copyPaste) {
-        Btn_CopyRow = addButton(bar, "Btn_CopyRow", i++);
-        Btn_CopyRow->setText(QStringLiteral("Copy Row"));
-        connect(Btn_CopyRow, &QPushButton::clicked, this, [this] { guarded(&TableEditorFrame::Btn_CopyRowClick); });
-        Btn_PasteRow = addButton(bar, "Btn_PasteRow", i++);
-        Btn_PasteRow->setText(QStringLiteral("Paste Row"));
-        connect(Btn_PasteRow, &QPushButton::clicked, this, [this] { guarded(&TableEditorFrame::Btn_PasteRowClick); });
-    }
+    m_layout->addWidget(m_title);
+    // The body goes between title and bar when the window is first shown.
+    m_layout->addStretch(1);
+    buildBar();
     Set_Lang();
 }
 
-void TableEditorFrame::buildGrids(QWidget *area) {
-    QVBoxLayout *layout = bareLayout(area);
-    const int tables = m_file.tableCount();
-    m_copied.fill(false, tables);
-    if (m_layout.tabSheets.isEmpty()) {
-        m_grids.append(new EditorGrid(area, m_file.table(0), m_state));
-        layout->addWidget(m_grids.last());
-    } else {
-        PageControl1 = new QTabWidget(area);
-        PageControl1->setObjectName(QStringLiteral("PageControl1"));
-        layout->addWidget(PageControl1);
-        for (int t = 0; t < tables; ++t) {
-            auto *sheet = new QWidget(PageControl1);
-            sheet->setObjectName(m_layout.tabSheets.value(t));
-            m_grids.append(new EditorGrid(sheet, m_file.table(t), m_state));
-            bareLayout(sheet)->addWidget(m_grids.last());
-            PageControl1->addTab(sheet, QString());
-        }
+void TableEditorFrame::buildBar() {
+    m_bar = new QFrame(this);
+    m_bar->setObjectName(QStringLiteral("P_Button"));
+    m_bar->setFixedHeight(kBarHeight);
+    m_layout->addWidget(m_bar);
+    int i = 0;
+    Btn_OK = addButton(m_bar, QStringLiteral("Btn_OK"), i++);
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { guarded([this] { Btn_OKClick(); }); });
+    Btn_Cancel = addButton(m_bar, QStringLiteral("Btn_Cancel"), i++);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (m_declaration.insertDelete) {
+        Btn_DelRow = addButton(m_bar, QStringLiteral("Btn_DelRow"), i++);
+        connect(Btn_DelRow, &QPushButton::clicked, this, [this] { guarded([this] { Btn_DelRowClick(); }); });
+        Btn_InsRow = addButton(m_bar, QStringLiteral("Btn_InsRow"), i++);
+        connect(Btn_InsRow, &QPushButton::clicked, this, [this] { guarded([this] { Btn_InsRowClick(); }); });
     }
-    for (EditorGrid *g : m_grids)
-        g->bindKeys(m_layout.enterAndDoubleClick);
+    if (m_declaration.copyPaste) {
+        Btn_CopyRow = addButton(m_bar, QStringLiteral("Btn_CopyRow"), i++);
+        connect(Btn_CopyRow, &QPushButton::clicked, this, [this] { guarded([this] { Btn_CopyRowClick(); }); });
+        Btn_PasteRow = addButton(m_bar, QStringLiteral("Btn_PasteRow"), i++);
+        connect(Btn_PasteRow, &QPushButton::clicked, this, [this] { guarded([this] { Btn_PasteRowClick(); }); });
+    }
+    for (const EditorExtraButton &extra : m_declaration.extraButtons) {
+        LbButton *b = addButton(m_bar, extra.objectName, i++);
+        m_extra.append(b);
+        connect(b, &QPushButton::clicked, this, [this, &extra] {
+            guarded([this, &extra] {
+                if (GridBody *g = gridBody())
+                    g->runExtra(extra);
+            });
+        });
+    }
 }
 
-LbButton *TableEditorFrame::addButton(QWidget *bar, const char *name, int index) {
-    auto *button = new LbButton(bar, QLatin1String(name));
+LbButton *TableEditorFrame::addButton(QWidget *bar, const QString &name, int index) {
+    auto *button = new LbButton(bar, name);
     button->setGeometry(
         QRect(QPoint(kButtonLeft + kButtonStep * index, (kBarHeight - kButtonSize.height()) / 2), kButtonSize));
     return button;
 }
 
-void TableEditorFrame::Set_Lang() {
-    const EditorFrameTexts &t = m_layout.texts;
-    setWindowTitle(m_state.T(t.caption));
-    m_title->setDescription(m_state.T(t.description));
-    Btn_OK->setText(m_state.T(t.ok));
-    Btn_Cancel->setText(m_state.T(t.cancel));
+void TableEditorFrame::applyButtonTexts() {
+    const EditorFrameTexts &t = m_declaration.texts;
+    const auto text = [this](int i) { return i >= 0 ? m_texts.value(i) : QString(); };
+    Btn_OK->setText(text(t.ok));
+    Btn_Cancel->setText(text(t.cancel));
     if (Btn_DelRow) {
-        Btn_DelRow->setText(m_state.T(t.deleteRow));
-        Btn_InsRow->setText(m_state.T(t.insertRow));
+        Btn_DelRow->setText(text(t.deleteRow));
+        Btn_InsRow->setText(text(t.insertRow));
     }
-    if (Btn_CopyRow && t.copyRow >= 0) {
-        Btn_CopyRow->setText(m_state.T(t.copyRow));
-        Btn_PasteRow->setText(m_state.T(t.pasteRow));
+    if (Btn_CopyRow) {
+        Btn_CopyRow->setText(t.copyRow >= 0 ? text(t.copyRow) : QStringLiteral("Copy Row"));
+        Btn_PasteRow->setText(t.pasteRow >= 0 ? text(t.pasteRow) : QStringLiteral("Paste Row"));
     }
-    for (int i = 0; PageControl1 && i < PageControl1->count(); ++i)
-        PageControl1->setTabText(i, m_state.T(t.tabs.value(i, -1)));
-    for (EditorGrid *g : m_grids)
-        g->applyTexts();
+    for (qsizetype i = 0; i < m_extra.size(); ++i) {
+        const EditorExtraButton &e = m_declaration.extraButtons.at(i);
+        m_extra[i]->setText(e.caption >= 0 ? text(e.caption) : e.designCaption);
+    }
+    for (const EditorButtonHint &h : m_declaration.buttonHints) {
+        if (auto *b = m_bar->findChild<LbButton *>(h.button))
+            b->setToolTip(text(h.hint));
+    }
 }
 
-int TableEditorFrame::activeTable() const {
-    return PageControl1 ? std::max(PageControl1->currentIndex(), 0) : 0;
+void TableEditorFrame::Set_Lang() {
+    m_texts = m_state.Text_Table;
+    const EditorFrameTexts &t = m_declaration.texts;
+    setWindowTitle(m_state.T(t.caption));
+    m_title->setDescription(m_state.T(t.description));
+    applyButtonTexts();
+    if (m_body)
+        m_body->applyTexts(m_texts);
+}
+
+EditorBody *TableEditorFrame::body() {
+    if (m_body)
+        return m_body;
+    if (m_declaration.body == EditorBodyKind::ByteMap)
+        m_body = createByteMapBody(this, m_declaration, m_state, m_services);
+    else
+        m_body = new GridBody(this, m_declaration, m_state, m_services);
+    // Replaces the stretch that held the body's place.
+    delete m_layout->takeAt(1);
+    m_layout->insertWidget(1, m_body, 1);
+    m_body->applyTexts(m_texts);
+    return m_body;
+}
+
+GridBody *TableEditorFrame::gridBody() {
+    return qobject_cast<GridBody *>(body());
+}
+
+EditorFile &TableEditorFrame::file() {
+    return gridBody()->file();
+}
+
+EditorGrid *TableEditorFrame::grid(int table) {
+    return gridBody()->grid(table);
+}
+
+int TableEditorFrame::activeTable() {
+    return gridBody()->activeTable();
+}
+
+bool TableEditorFrame::copied(int table) {
+    return gridBody()->copied(table);
 }
 
 void TableEditorFrame::showEvent(QShowEvent *event) {
     // A window restored from the task bar keeps its edits; only a real show reloads.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        body();
         runGuarded(*m_services.messages, [this] { FormShow(); });
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         centreOnScreen(this);
 }
 
 void TableEditorFrame::FormShow() {
-    m_copied.fill(false);
-    m_file.clear();
-    if (PageControl1)
-        PageControl1->setCurrentIndex(0);
-    for (EditorGrid *g : m_grids) {
-        g->setCurrentCell({1, 1});
-        g->scrollToTop();
-    }
-    m_grids.first()->setFocus();
-    readLimits();
-    m_file.load(editorPath());
+    body()->load();
 }
 
 bool TableEditorFrame::Controllo_dati() {
-    const std::optional<RowFailure> failure = checkRows();
+    const std::optional<QString> failure = body()->validate();
     if (!failure)
         return true;
-    m_services.messages->error(failureText(m_state, *failure));
+    m_services.messages->error(*failure);
     return false;
 }
 
-void TableEditorFrame::guarded(void (TableEditorFrame::*action)()) {
-    runGuarded(*m_services.messages, [this, action] { (this->*action)(); });
+void TableEditorFrame::guarded(const std::function<void()> &action) {
+    runGuarded(*m_services.messages, action);
 }
 
 void TableEditorFrame::Btn_OKClick() {
     if (!Controllo_dati())
         return;
-    m_file.save(editorPath());
+    body()->save();
     accept();
 }
 
 void TableEditorFrame::Btn_InsRowClick() {
-    EditorGrid *g = grid(activeTable());
-    Grid_Insert_Row(g->currentCell().row, g->table());
+    gridBody()->insertRow();
 }
 
 void TableEditorFrame::Btn_DelRowClick() {
-    EditorGrid *g = grid(activeTable());
-    const int row = g->currentCell().row;
-    if (m_services.messages->question(m_state.T(m_layout.texts.deleteConfirm) + QString::number(row)))
-        Grid_Delete_Row(row, g->table());
+    gridBody()->deleteRow(m_declaration.texts.deleteConfirm);
 }
 
 void TableEditorFrame::Btn_CopyRowClick() {
-    const int active = activeTable();
-    EditorGrid *g = grid(active);
-    Grid_Copy_Row(g->table(), g->currentCell().row, m_state);
-    for (int t = 0; t < m_copied.size(); ++t)
-        m_copied[t] = (t == active);
+    gridBody()->copyRow();
 }
 
 void TableEditorFrame::Btn_PasteRowClick() {
-    const int active = activeTable();
-    EditorGrid *g = grid(active);
-    Grid_Paste_Row(g->table(), g->currentCell().row, m_copied.at(active), m_state, *m_services.messages);
+    gridBody()->pasteRow();
 }

@@ -2,52 +2,44 @@
 
 #include "app/Services.h"
 #include "editors/EditorDeclaration.h"
-#include "editors/EditorFile.h"
-#include "editors/TableChecks.h"
 
 #include <QDialog>
 #include <QList>
-#include <QSize>
 #include <QStringList>
-#include <optional>
 
+class EditorBody;
+class EditorFile;
 class EditorGrid;
+class GridBody;
 class LbButton;
-class QTabWidget;
+class QVBoxLayout;
 class TitlePanel;
 class UComon;
 
-// What an editor window declares about its frame.
-struct EditorFrameLayout {
-    QString objectName;
-    QSize clientSize;
-    EditorFrameTexts texts;
-    QStringList tabSheets; // objectNames of the tab sheets; empty for a one-grid editor
-    bool insertDelete = false;
-    bool copyPaste = false;
-    bool enterAndDoubleClick = false;
-};
-
-// The frame every table editor shares: title panel, one grid or two tab
-// sheets with a grid each, and the button bar (OK, Cancel, row buttons). It
-// loads the editor file when shown, validates and saves on OK, and runs the row
-// operations on the active grid. An editor only declares its layout, tables,
-// limits and checks.
+// The window every table editor shares, built from the editor's declaration:
+// title panel, a body (grids or byte map) and the button bar. It owns the
+// lifecycle: created with the program, its body built on its first showing,
+// loaded on every real opening, validated and saved on OK; Cancel saves nothing.
 class TableEditorFrame : public QDialog {
     Q_OBJECT
 public:
-    TableEditorFrame(UComon &state, Services &services, QWidget *parent, EditorFrameLayout layout, EditorFormat format);
+    TableEditorFrame(UComon &state, Services &services, QWidget *parent, const EditorDeclaration &declaration);
     ~TableEditorFrame() override;
 
+    const EditorDeclaration &declaration() const { return m_declaration; }
     void Set_Lang();
     bool Controllo_dati();
 
-    EditorFile &file() { return m_file; }
-    const EditorFile &file() const { return m_file; }
-    EditorGrid *grid(int table) const { return m_grids.at(table); }
-    int activeTable() const;
-    // The copy flag of a table: set by Copy Row in that table, cleared by FormShow.
-    bool copied(int table) const { return m_copied.at(table); }
+    // The body, built now if the window was never shown.
+    EditorBody *body();
+    bool bodyBuilt() const { return m_body != nullptr; }
+    // The grid body of a table editor; nullptr for a byte map.
+    GridBody *gridBody();
+    // Shortcuts into the grid body for table editors.
+    EditorFile &file();
+    EditorGrid *grid(int table);
+    int activeTable();
+    bool copied(int table);
 
     void Btn_OKClick();
     void Btn_InsRowClick();
@@ -58,31 +50,29 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void FormShow();
-    // Reads the limits of the tables (the data-area sizes) and applies them.
-    virtual void readLimits() {}
-    // The first failing check of the used rows, if any.
-    virtual std::optional<RowFailure> checkRows() const = 0;
-    virtual QString editorPath() const = 0;
-
-    UComon &m_state;
-    Services &m_services;
 
 private:
     void FormCreate();
-    void buildGrids(QWidget *area);
-    LbButton *addButton(QWidget *bar, const char *name, int index);
-    void guarded(void (TableEditorFrame::*action)());
+    void buildBar();
+    LbButton *addButton(QWidget *bar, const QString &name, int index);
+    void guarded(const std::function<void()> &action);
+    void applyButtonTexts();
 
-    EditorFrameLayout m_layout;
-    EditorFile m_file;
+    UComon &m_state;
+    Services &m_services;
+    const EditorDeclaration &m_declaration;
+    // The text table as this window last applied it; a body built later takes
+    // its texts from here, so it shows the language the window was labelled in.
+    QStringList m_texts;
+    QVBoxLayout *m_layout = nullptr;
     TitlePanel *m_title = nullptr;
-    QTabWidget *PageControl1 = nullptr;
-    QList<EditorGrid *> m_grids;
-    QList<bool> m_copied;
+    QWidget *m_bar = nullptr;
+    EditorBody *m_body = nullptr;
     LbButton *Btn_OK = nullptr;
     LbButton *Btn_Cancel = nullptr;
     LbButton *Btn_DelRow = nullptr;
     LbButton *Btn_InsRow = nullptr;
     LbButton *Btn_CopyRow = nullptr;
     LbButton *Btn_PasteRow = nullptr;
+    QList<LbButton *> m_extra;
 };

@@ -233,9 +233,9 @@ void TFAdvanceFunctions::Set_Lang() {
     Btn_Read_Status->setText(m_state.T(1207));
     Btn_Write_Status->setText(m_state.T(1208));
     Btn_Copy->setText(m_state.T(1209));
-    ACG->applyTexts();
+    ACG->applyTexts(m_state.Text_Table);
     Btn_Read_Errors->setText(m_state.T(1214));
-    ACG2->applyTexts();
+    ACG2->applyTexts(m_state.Text_Table);
     L_RS_TransparentMode->setText(m_state.T(1218));
     Btn_Read_Status_Transparent_Mode->setText(m_state.T(1219));
     L_WS_TransparentMode->setText(m_state.T(1220));

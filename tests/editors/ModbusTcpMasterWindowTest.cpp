@@ -3,7 +3,8 @@
 #include "TestProgram.h"
 #include "app/LbButton.h"
 #include "editors/EditorGrid.h"
-#include "editors/UModbus_TCP_Master_Set_Access.h"
+#include "editors/GridBody.h"
+#include "editors/TableEditorFrame.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +24,7 @@ const QByteArray kStored =
 
 class TcpMasterWindow : public ::testing::Test {
 protected:
-    TFModbus_TCP_Master_Set_Access &window() { return *p.program().windows().FModbus_TCP_Master_Set_Access; }
+    TableEditorFrame &window() { return *p.program().windows().editor("TFModbus_TCP_Master_Set_Access"); }
     EditorGrid *grid(int t) { return window().grid(t); }
     void click(const char *name) { QTest::mouseClick(window().findChild<LbButton *>(name), Qt::LeftButton); }
     // Shows the window modally and runs steps while it is open.
@@ -55,6 +56,9 @@ TEST_F(TcpMasterWindow, CreatedWithItsFrame) {
         EXPECT_EQ(b->geometry(), QRect(16 + 118 * i, 6, 110, 28)) << buttons[i];
         EXPECT_EQ(b->text(), captions[i]);
     }
+    // The grids are built when the window is first shown; building them now shows what the user will see.
+    EXPECT_FALSE(window().bodyBuilt());
+    window().body();
     auto *tabs = window().findChild<QTabWidget *>("PageControl1");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(1), "Modbus Write");
@@ -71,8 +75,8 @@ TEST_F(TcpMasterWindow, LoadsEditsThroughTheCellEditorsAndSaves) {
                               "<EtherNetIP_NB_Output>20</EtherNetIP_NB_Output></Par_Gen>");
     p.writeFile(kFile, kStored);
     whileOpen([&] {
-        EXPECT_EQ(window().NByte_IN, 20);
-        EXPECT_EQ(window().NByte_OUT, 30);
+        // Input area first, then output area, as the parameter file names them.
+        EXPECT_EQ(window().gridBody()->sizes(), (QList<qint32>{30, 20}));
         EditorGrid *read = grid(0);
         EXPECT_EQ(read->table().cell(13, 1), "first");
         EXPECT_EQ(read->table().cell(12, 1), "N"); // Swap_Word absent from the file
@@ -135,8 +139,8 @@ TEST_F(TcpMasterWindow, RowButtonsEnterKeyAndTitleDoubleClick) {
         EXPECT_EQ(read->currentCell(), (GridCell{2, 1}));
 
         click("Btn_CopyRow");
-        EXPECT_TRUE(window().Do_Copy_In_Read());
-        EXPECT_FALSE(window().Do_Copy_In_Write());
+        EXPECT_TRUE(window().copied(0));
+        EXPECT_FALSE(window().copied(1));
         tabs->setCurrentIndex(1);
         click("Btn_PasteRow");
         EXPECT_EQ(p.messages.errors, QStringList{"Error!!! Copy a valid row before Paste it"});

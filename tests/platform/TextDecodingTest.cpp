@@ -1,4 +1,5 @@
 #include "platform/TextDecoding.h"
+#include "platform/AnsiText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,30 @@ TEST(TextDecoding, Windows1252HighBlock) {
 }
 
 TEST(TextDecoding, MarksAndFallbacks) {
-    EXPECT_EQ(decodeText(QByteArray("\xEF\xBB\xBF" "abc")), QString("abc"));
-    EXPECT_EQ(decodeText(QByteArray("\xFF\xFE" "a\0", 4)), QString("a"));
+    EXPECT_EQ(decodeText(QByteArray("\xEF\xBB\xBF"
+                                    "abc")),
+              QString("abc"));
+    EXPECT_EQ(decodeText(QByteArray("\xFF\xFE"
+                                    "a\0",
+                                    4)),
+              QString("a"));
     EXPECT_EQ(decodeText(QByteArray("\xFE\xFF\0a", 4)), QString("a"));
     EXPECT_EQ(decodeText(QByteArray()), QString());
     // Invalid UTF-8 without a mark is read as the ANSI page.
     EXPECT_EQ(decodeText(QByteArray("\xE9t\xE9")), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
     // With a UTF-8 mark the bytes must be UTF-8.
     EXPECT_FALSE(decodeText(QByteArray("\xEF\xBB\xBF\xE9")).has_value());
-    EXPECT_FALSE(decodeText(QByteArray("\xFF\xFE" "a", 3)).has_value());
+    EXPECT_FALSE(decodeText(QByteArray("\xFF\xFE"
+                                       "a",
+                                       3))
+                     .has_value());
+}
+
+TEST(AnsiText, EncodesTheCodePageAndMarksTheRest) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    EXPECT_EQ(encodeWindows1252(decodeWindows1252(all)), all);
+    // A character outside the page, also one beyond the BMP, is one '?'.
+    EXPECT_EQ(encodeWindows1252(QString::fromUtf8("a\xE2\x82\xAC\xC4\x80\xF0\x9F\x98\x80z")), QByteArray("a\x80??z"));
 }

@@ -1,0 +1,215 @@
+#include "editors/ByteMap.h"
+
+#include "app/CqError.h"
+#include "app/SaveFile.h"
+#include "app/UComon.h"
+#include "comm/IntegerText.h"
+#include "editors/DataAreas.h"
+#include "editors/EditorReader.h"
+
+#include <QDir>
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+constexpr int kBytes = 8;
+constexpr int kMaxDim = 8;
+
+QString attributeName(int k) {
+    return QStringLiteral("B%1").arg(k);
+}
+
+// The info file: rows directly under the root with B1..B8.
+EditorFormat infoFormat(RawCan::Direction d, int rows) {
+    EditorFormat f;
+    f.root =
+        d == RawCan::Direction::Receive ? QStringLiteral("Receive_Frames_Info") : QStringLiteral("Send_Frames_Info");
+    f.versionComment = QStringLiteral("SW_VERSION = 1.100");
+    TableDefinition t;
+    t.rows = rows;
+    t.keyColumn = 0; // one row per frame, whatever it holds
+    for (int k = 1; k <= kBytes; ++k) {
+        EditorColumn c;
+        c.attribute = attributeName(k);
+        t.columns.append(c);
+    }
+    f.tables.append(t);
+    return f;
+}
+
+// A number attribute of a lenient row; a missing or non-number text stops the load.
+qint32 numberOf(const AttributeRow &row, const QString &attribute, int rowNumber, const QString &path) {
+    if (const std::optional<qint32> v = integerText(row.value(attribute)))
+        return *v;
+    throw CqError(QStringLiteral("%1: row %2: \"%3\" is not a valid integer value")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(rowNumber)
+                      .arg(row.value(attribute)));
+}
+
+} // namespace
+
+quint16 &TRecInfo::PosB(int k) {
+    quint16 *all[kBytes] = {&PosB1, &PosB2, &PosB3, &PosB4, &PosB5, &PosB6, &PosB7, &PosB8};
+    return *all[std::clamp(k, 1, kBytes) - 1];
+}
+
+quint16 TRecInfo::PosB(int k) const {
+    return const_cast<TRecInfo *>(this)->PosB(k);
+}
+
+ByteMap::ByteMap(RawCan::Direction direction) : m_direction(direction) {}
+
+int ByteMap::textBlock() const {
+    return m_direction == RawCan::Direction::Receive ? 2000 : 2200;
+}
+
+ByteMapPaths ByteMap::paths(const UComon &state, RawCan::Direction d) {
+    if (d == RawCan::Direction::Receive)
+        return {state.File_ParGen, state.File_Receive_Frame, state.File_Receive_Info};
+    return {state.File_ParGen, state.File_Send_Frame, state.File_Send_Info};
+}
+
+ByteMapPaths ByteMap::paths(const QString &folder, RawCan::Direction d) {
+    const QDir dir(folder);
+    const bool rec = d == RawCan::Direction::Receive;
+    return {dir.filePath(QStringLiteral("ParGen.xml")),
+            dir.filePath(rec ? QStringLiteral("Receive_Frame.xml") : QStringLiteral("Send_Frame.xml")),
+            dir.filePath(rec ? QStringLiteral("Receive_Info.xml") : QStringLiteral("Send_Info.xml"))};
+}
+
+void ByteMap::clear() {
+    Data_arr.clear();
+    cobIds.clear();
+}
+
+void ByteMap::load(const ByteMapPaths &paths) {
+    clear();
+    const bool rec = m_direction == RawCan::Direction::Receive;
+    const DataArea area{rec ? DataAreaElements::NumByteIn : DataAreaElements::NumByteOut, rec ? 496 : 500};
+    Num_Byte_Max = area.fallback;
+    Num_Byte_Max = readDataAreaSizes(paths.parGen, {area}).value(0, area.fallback);
+    addFrames(readLenientFile(RawCan::frameFormat(m_direction), paths.frames), paths.frames);
+    if (!Data_arr.isEmpty())
+        pairInfo(readLenientFile(infoFormat(m_direction, 0), paths.info), paths.info);
+}
+
+void ByteMap::loadBytes(qint32 numByteMax, const QByteArray &frames, const QByteArray &info) {
+    clear();
+    Num_Byte_Max = numByteMax;
+    const QString framesName = QStringLiteral("Frames.xml");
+    const QString infoName = QStringLiteral("Info.xml");
+    addFrames(readLenient(RawCan::frameFormat(m_direction), frames, framesName), framesName);
+    if (!Data_arr.isEmpty())
+        pairInfo(readLenient(infoFormat(m_direction, 0), info, infoName), infoName);
+}
+
+void ByteMap::addFrames(const QList<LenientSection> &sections, const QString &path) {
+    const QList<AttributeRow> rows = sections.value(0).rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const qint32 dim = numberOf(rows[i], QStringLiteral("Dimension"), static_cast<int>(i) + 1, path);
+        TRecInfo info;
+        // A frame carries at most eight data bytes; anything else would address
+        // fields that do not exist.
+        info.Dim = static_cast<quint8>(std::clamp(dim, 0, kMaxDim));
+        Data_arr.append(info);
+        cobIds.append(rows[i].value(QStringLiteral("Cob_Id")));
+    }
+}
+
+void ByteMap::pairInfo(const QList<LenientSection> &sections, const QString &path) {
+    const QList<AttributeRow> rows = sections.value(0).rows;
+    const qsizetype m = std::min(rows.size(), Data_arr.size());
+    for (qsizetype i = 0; i < m; ++i) {
+        TRecInfo &info = Data_arr[i];
+        for (int k = 1; k <= info.Dim; ++k) {
+            const qint32 v = numberOf(rows[i], attributeName(k), static_cast<int>(i) + 1, path);
+            // What does not fit the 16 bits of a position reads as none.
+            info.PosB(k) = v >= 0 && v <= TRecInfo::None ? static_cast<quint16>(v) : TRecInfo::None;
+        }
+    }
+}
+
+qint32 ByteMap::limit() const {
+    return std::min<qint32>(Num_Byte_Max, TRecInfo::None);
+}
+
+std::optional<QString> ByteMap::setFromText(int frame, int k, const QString &text, const QStringList &texts) {
+    if (frame < 0 || frame >= Data_arr.size() || k < 1 || k > Data_arr[frame].Dim)
+        return std::nullopt;
+    const QString t = text.trimmed();
+    quint16 &pos = Data_arr[frame].PosB(k);
+    if (t.isEmpty() || t.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
+        pos = TRecInfo::None;
+        return std::nullopt;
+    }
+    const qint32 v = integerTextOr(t, -1);
+    if (v < 0 || v >= limit()) {
+        const int b = textBlock();
+        return texts.value(b + 16 + k - 1) + QString::number(limit() - 1) + texts.value(b + 24);
+    }
+    pos = static_cast<quint16>(v);
+    return std::nullopt;
+}
+
+QString ByteMap::fieldText(int frame, int k) const {
+    if (frame < 0 || frame >= Data_arr.size() || k > Data_arr[frame].Dim)
+        return QStringLiteral("none");
+    const quint16 pos = Data_arr[frame].PosB(k);
+    return pos == TRecInfo::None ? QStringLiteral("none") : QString::number(pos);
+}
+
+std::optional<QString> ByteMap::duplicateCheck(const QStringList &texts) const {
+    if (m_direction != RawCan::Direction::Receive)
+        return std::nullopt;
+    struct Claimant {
+        qsizetype frame;
+        int k;
+    };
+    // Keyed by position, so every position the area allows is covered.
+    QHash<quint16, Claimant> claimed;
+    for (qsizetype f = 0; f < Data_arr.size(); ++f) {
+        for (int k = 1; k <= kBytes; ++k) {
+            const quint16 p = Data_arr[f].PosB(k);
+            if (p == TRecInfo::None)
+                continue;
+            const auto it = claimed.constFind(p);
+            if (it == claimed.constEnd()) {
+                claimed.insert(p, {f, k});
+                continue;
+            }
+            return texts.value(2025) + QString::number(p) + texts.value(2026) + cobIds.value(f) + texts.value(2027) +
+                   QString::number(k) + texts.value(2028) + cobIds.value(it->frame) + texts.value(2029) +
+                   QString::number(it->k);
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray ByteMap::toBytes() const {
+    EditorFile file(infoFormat(m_direction, static_cast<int>(Data_arr.size())));
+    EditorTable &table = file.table(0);
+    for (qsizetype f = 0; f < Data_arr.size(); ++f) {
+        QStringList row;
+        for (int k = 1; k <= kBytes; ++k)
+            row.append(QString::number(Data_arr[f].PosB(k)));
+        table.setRowTexts(static_cast<int>(f) + 1, row);
+    }
+    return file.toBytes();
+}
+
+void ByteMap::save(const QString &path) const {
+    writeFileAtomically(path, toBytes());
+}
+
+std::optional<QString> checkByteMapFolder(RawCan::Direction direction, const QString &folder,
+                                          const QStringList &texts) {
+    ByteMap map(direction);
+    try {
+        map.load(ByteMap::paths(folder, direction));
+    } catch (const CqError &e) {
+        return e.message();
+    }
+    return map.duplicateCheck(texts);
+}

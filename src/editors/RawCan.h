@@ -1,0 +1,17 @@
+#pragma once
+
+#include "editors/EditorFile.h"
+#include "editors/TableChecks.h"
+
+// The raw CAN frame lists: what the frame-list editors declare and what the
+// byte maps read back from their files.
+namespace RawCan {
+
+enum class Direction { Receive, Send };
+
+// The frame-list file: root, comment, one section of rows.
+EditorFormat frameFormat(Direction direction);
+// The checks of a frame list, in the order the editor runs them.
+TableRules frameRules(Direction direction, const EditorFormat &format);
+
+} // namespace RawCan
