@@ -5,6 +5,8 @@
 #include <QTextStream>
 #include <functional>
 
+class UComon;
+
 // Exit codes of the command-line tool.
 enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 
@@ -42,7 +44,11 @@ int runCompile(CliContext &c);
 int runInspect(CliContext &c);
 int runCheck(CliContext &c);
 int runExportGsd(CliContext &c);
+int runExportEds(CliContext &c);
 
 // A configuration folder given on the command line; reports and returns false
 // when it is not a folder.
 bool isConfigurationFolder(CliContext &c, const QString &folder);
+
+// The program state with the given folder as the active configuration and its file paths derived.
+UComon configurationState(const CliContext &c, const QString &folder);

@@ -59,9 +59,7 @@ int runCompile(CliContext &c) {
     const QString folder = c.args.at(0);
     if (!isConfigurationFolder(c, folder))
         return ExitUsage;
-    UComon state(c.programFolder);
-    state.Folder_Project = QDir(folder).absolutePath();
-    state.Set_Files();
+    const UComon state = configurationState(c, folder);
     USaveBincc bin(state);
     bin.Compile_Configuration(); // a ParGen.xml that is not well-formed throws before anything is written
     QString target = c.output;

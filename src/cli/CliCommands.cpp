@@ -4,6 +4,7 @@
 #include "app/UComon.h"
 #include "lang/ULanguage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -133,7 +134,13 @@ const QList<CliCommand> &cliCommands() {
          2,
          {QStringLiteral("--force")},
          runExportGsd},
-        // export-eds: add the EDS writer's entry here, in the form of export-gsd.
+        {QStringLiteral("export-eds"),
+         QStringLiteral("<configuration folder> <file.eds> [--force]"),
+         QStringLiteral("Writes the CANopen EDS file (local time); an existing file is kept unless --force."),
+         kTool + QStringLiteral(" export-eds PROJECTS/Line3 Line3.eds"),
+         2,
+         {QStringLiteral("--force")},
+         runExportEds},
     };
     return commands;
 }
@@ -175,4 +182,11 @@ bool isConfigurationFolder(CliContext &c, const QString &folder) {
         return true;
     c.err << "Not a configuration folder: " << folder << "\n";
     return false;
+}
+
+UComon configurationState(const CliContext &c, const QString &folder) {
+    UComon state(c.programFolder);
+    state.Folder_Project = QDir(folder).absolutePath();
+    state.Set_Files();
+    return state;
 }

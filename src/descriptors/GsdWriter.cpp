@@ -4,8 +4,8 @@
 #include "app/SaveFile.h"
 #include "comm/IntegerText.h"
 #include "comm/ParGenDocument.h"
-#include "descriptors/GsdText.h"
 #include "editors/DataAreas.h"
+#include "platform/AnsiText.h"
 
 namespace {
 
@@ -231,7 +231,8 @@ QStringList gsdLines(const GsdCounts &counts) {
 }
 
 QByteArray gsdBytes(const GsdCounts &counts) {
-    return gsdTextBytes(gsdLines(counts));
+    const QString crlf = QStringLiteral("\r\n");
+    return encodeWindows1252(gsdLines(counts).join(crlf) + crlf);
 }
 
 void writeGsd(const QString &path, const GsdCounts &counts) {

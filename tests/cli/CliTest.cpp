@@ -2,10 +2,12 @@
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "descriptors/GsdWriter.h"
+#include "descriptors/UEds.h"
 #include "editors/EditorFile.h"
 #include "editors/EditorRegistry.h"
 #include "image/USaveBincc.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -195,6 +197,20 @@ TEST_F(CliFolder, CheckTakesTheParameterFileRulesAndParserMessages) {
     EXPECT_NE(lines[1], "Modbus_Access.xml: OK");
 }
 
+// Texts come from the language file beside the tool; an unknown language keeps English.
+TEST_F(CliFolder, CheckSpeaksTheChosenLanguage) {
+    writeParGen(QStringLiteral("456"));
+    const CliRun german =
+        runCli({QStringLiteral("--language"), QStringLiteral("Deutsch"), QStringLiteral("check"), folder});
+    EXPECT_EQ(german.exitCode, 1);
+    EXPECT_EQ(german.out.toStdString(),
+              "ParGen.xml: Fehler EtherNet/IP!! Erlaubte Anzahl der Eingangsbytes: 0 bis 455\n");
+    const CliRun unknown =
+        runCli({QStringLiteral("check"), folder, QStringLiteral("--language"), QStringLiteral("Klingon")});
+    EXPECT_EQ(unknown.out.toStdString(),
+              "ParGen.xml: Error EtherNet/IP!! Number Byte Input must be between 0 and 455\n");
+}
+
 TEST_F(CliFolder, ExportGsdKeepsAnExistingFileUnlessForced) {
     writeParGen();
     const QString target = path(QStringLiteral("Line3.GSD"));
@@ -216,6 +232,26 @@ TEST_F(CliFolder, ExportGsdWithoutParameterFile) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Error! Please set the Set Communication Parameter before to create the GSD file\n");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.gsd"))));
+}
+
+// The EDS file but for its local creation and modification times.
+QByteArray withoutTimes(const QByteArray &eds) {
+    QList<QByteArray> lines = eds.split('\n');
+    lines.removeIf([](const QByteArray &l) { return l.contains("Time=") || l.contains("Date="); });
+    return lines.join('\n');
+}
+
+TEST_F(CliFolder, ExportEdsKeepsAnExistingFileUnlessForced) {
+    const QString target = path(QStringLiteral("Line3.eds"));
+    writeBytes(target, "keep me");
+    EXPECT_EQ(runCli({QStringLiteral("export-eds"), folder, target}).exitCode, 2);
+    EXPECT_EQ(readAll(target), "keep me");
+    const CliRun forced = runCli({QStringLiteral("export-eds"), folder, target, QStringLiteral("--force")});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    const QByteArray expected = Eds::bytes(
+        Eds::readInputs(path(QStringLiteral("PDO_Access.xml")), path(QStringLiteral("SDO_Server_Access.xml"))),
+        QDateTime::currentDateTime());
+    EXPECT_EQ(withoutTimes(readAll(target)), withoutTimes(expected));
 }
 
 TEST(Cli, UsageErrorsExitWithTwoAndPrintOnlyToStandardError) {
@@ -246,7 +282,7 @@ TEST(Cli, VersionAndHelp) {
     EXPECT_EQ(version.out, "CQ40311 1.001\n");
     const CliRun help = runCli({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char *command : {"compile", "inspect", "check", "export-gsd"})
+    for (const char *command : {"compile", "inspect", "check", "export-gsd", "export-eds"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("Example: cq40311-cli %1 ").arg(QLatin1String(command))))
             << command;
 }

@@ -353,9 +353,3 @@ TEST(GsdExport, WriteReplacesTheFileWhole) {
 }
 
 } // namespace
-
-#include "descriptors/GsdText.h"
-
-TEST(GsdText, Windows1252WithCrLf) {
-    EXPECT_EQ(gsdTextBytes({QStringLiteral("a\u00E9\u20AC\u0142"), QString()}), QByteArray("a\xE9\x80?\r\n\r\n"));
-}
