@@ -4,6 +4,7 @@
 #include "comm/ParGenCheck.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenSettings.h"
+#include "editors/ByteMap.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorFile.h"
 #include "editors/EditorRegistry.h"
@@ -25,12 +26,20 @@ Verdict checkParGenFile(const QString &path, const QStringList &texts) {
     return texts.value(fault->message) + fault->suffix;
 }
 
-Verdict checkEditorFile(const EditorDeclaration &declaration, const QString &path, const QString &parGenPath,
-                        const QStringList &texts) {
-    const QList<qint32> sizes = readDataAreaSizes(parGenPath, declaration.dataAreas);
+// Which byte map a byte-map editor shows; its window class tells them apart.
+RawCan::Direction byteMapDirection(const EditorDeclaration &declaration) {
+    return declaration.windowClass == QLatin1String("TF_Sen_Info") ? RawCan::Direction::Send
+                                                                   : RawCan::Direction::Receive;
+}
+
+Verdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
+    // A byte map is checked with its frame file, as its window's OK does.
+    if (declaration.body == EditorBodyKind::ByteMap)
+        return checkByteMapFolder(byteMapDirection(declaration), folder.path(), texts);
+    const QList<qint32> sizes = readDataAreaSizes(folder.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas);
     EditorFile file(declaration.format);
     resetEditor(declaration, file, sizes);
-    file.load(path);
+    file.load(folder.filePath(declaration.fileName));
     if (const auto failure = validateEditor(declaration, file, sizes))
         return failureText(texts, *failure);
     return std::nullopt;
@@ -68,8 +77,7 @@ int runCheck(CliContext &c) {
         const QString path = dir.filePath(declaration->fileName);
         if (declaration->fileName.isEmpty() || !isFile(path))
             continue;
-        allPass &=
-            report(c, declaration->fileName, [&] { return checkEditorFile(*declaration, path, parGen, c.texts); });
+        allPass &= report(c, declaration->fileName, [&] { return checkEditorFile(*declaration, dir, c.texts); });
     }
     return allPass ? ExitOk : ExitFailed;
 }

@@ -197,6 +197,24 @@ TEST_F(CliFolder, CheckTakesTheParameterFileRulesAndParserMessages) {
     EXPECT_NE(lines[1], "Modbus_Access.xml: OK");
 }
 
+// The receive byte map is checked with its frame file: a position claimed twice fails.
+TEST_F(CliFolder, CheckFindsAPositionTheByteMapUsesTwice) {
+    writeBytes(path(QStringLiteral("Receive_Frame.xml")),
+               "<PROFINET_to_Receive_CAN><Receive_Frames>"
+               "<row Cob_Id=\"0x181\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+               "<row Cob_Id=\"0x201\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+               "</Receive_Frames></PROFINET_to_Receive_CAN>");
+    const QByteArray rest = " B4=\"65535\" B5=\"65535\" B6=\"65535\" B7=\"65535\" B8=\"65535\"/>";
+    writeBytes(path(QStringLiteral("Receive_Info.xml")),
+               "<Receive_Frames_Info><row B1=\"12\" B2=\"65535\" B3=\"65535\"" + rest +
+                   "<row B1=\"65535\" B2=\"65535\" B3=\"12\"" + rest + "</Receive_Frames_Info>");
+    const CliRun run = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.toStdString(), "Receive_Frame.xml: OK\n"
+                                     "Receive_Info.xml: Error!! The Byte 12 is used in COB ID 0x201 in Byte 3 and "
+                                     "in COB ID 0x181 in Byte 1\n");
+}
+
 // Texts come from the language file beside the tool; an unknown language keeps English.
 TEST_F(CliFolder, CheckSpeaksTheChosenLanguage) {
     writeParGen(QStringLiteral("456"));
