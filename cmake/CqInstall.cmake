@@ -1,0 +1,25 @@
+# The program keeps its data beside its executable (MASTER, PROJECTS, LANGUAGE,
+# the settings file), so it installs as one self-contained, writable folder:
+# executables, LANGUAGE/, the desktop entry and the icon at its top.
+set(cq_installed_programs CQ40311 cq40311-cli)
+if(TARGET TCP_40311_Update)
+    list(APPEND cq_installed_programs TCP_40311_Update)
+endif()
+install(TARGETS ${cq_installed_programs} RUNTIME DESTINATION .)
+# The install test installs the whole folder, so every program in it must be built first.
+if(TARGET install_tests)
+    add_dependencies(install_tests ${cq_installed_programs})
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources/LANGUAGE DESTINATION .)
+# The desktop entry names the folder as @PROGRAM_FOLDER@: only the user knows
+# where the folder ends up (an archive is unpacked anywhere); see the README.
+install(FILES ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.desktop ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.svg
+        DESTINATION .)
+
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME CQ40311)
+set(CPACK_PACKAGE_VENDOR Quellnet)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "EtherNet/IP / DeviceNet Slave - Converter configurator")
+set(CPACK_PACKAGE_FILE_NAME CQ40311-${PROJECT_VERSION}-Linux)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

@@ -1,0 +1,25 @@
+// The configuration image read back by the command-line tool's inspect: any
+// bytes in; only an image of the exact size is decoded, into every record field
+// and a checksum verdict that agrees with the image's own bytes.
+#include "FuzzCheck.h"
+#include "image/ImageInspect.h"
+#include "image/USaveBincc.h"
+
+#include <QtEndian>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const std::optional<ImageInspection> inspection = inspectImage(bytes);
+    FUZZ_CHECK(inspection.has_value() == (bytes.size() == USaveBincc::Image_Size));
+    if (!inspection)
+        return 0;
+    FUZZ_CHECK(!inspection->fields.isEmpty());
+    FUZZ_CHECK(inspection->fields.first().name == QLatin1String("DNet_Baudrate"));
+    FUZZ_CHECK(inspection->storedChecksum ==
+               qFromLittleEndian<quint32>(bytes.constData() + USaveBincc::Checksum_Offset));
+    FUZZ_CHECK(inspection->computedChecksum == USaveBincc::imageChecksum(bytes));
+    for (const InspectedField &field : inspection->fields)
+        FUZZ_CHECK(!field.name.isEmpty() && !field.text.isEmpty());
+    return 0;
+}

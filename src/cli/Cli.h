@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+class UComon;
+
+// Exit codes of the command-line tool.
+enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// What a command gets: its arguments after option parsing, the text table in
+// the chosen language and the two output streams.
+struct CliContext {
+    QStringList args;  // positional arguments after the command name
+    QString output;    // -o FILE
+    bool json = false; // --json
+    bool force = false;
+    QStringList texts;
+    QString programFolder;
+    QTextStream &out;
+    QTextStream &err;
+};
+
+struct CliCommand {
+    QString name;
+    QString synopsis; // arguments after the name, for the usage lines
+    QString summary;  // one line for --help
+    QString example;
+    int positional = 1;  // number of positional arguments it needs
+    QStringList options; // the options it accepts: "-o", "--json", "--force"
+    std::function<int(CliContext &)> run;
+};
+
+// Every command in the order --help lists them.
+const QList<CliCommand> &cliCommands();
+
+// Runs the tool on its arguments (without the program name).
+int runCli(const QStringList &arguments, const QString &programFolder, QTextStream &out, QTextStream &err);
+
+// Command bodies.
+int runCompile(CliContext &c);
+int runInspect(CliContext &c);
+int runCheck(CliContext &c);
+int runExportGsd(CliContext &c);
+int runExportEds(CliContext &c);
+
+// A configuration folder given on the command line; reports and returns false
+// when it is not a folder.
+bool isConfigurationFolder(CliContext &c, const QString &folder);
+
+// The program state with the given folder as the active configuration and its file paths derived.
+UComon configurationState(const CliContext &c, const QString &folder);

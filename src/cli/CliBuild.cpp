@@ -1,0 +1,87 @@
+#include "cli/Cli.h"
+
+#include "app/CqError.h"
+#include "app/SaveFile.h"
+#include "app/UComon.h"
+#include "image/ImageInspect.h"
+#include "image/USaveBincc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QString checksumText(quint32 sum) {
+    return QStringLiteral("%1 (0x%2)").arg(sum).arg(QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper());
+}
+
+// The image file's bytes; nothing after reporting why it cannot be taken as one.
+std::optional<QByteArray> readImageFile(CliContext &c, const QString &path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        c.err << "Cannot read " << path << (file.errorString().isEmpty() ? QString() : ": " + file.errorString())
+              << "\n";
+        return std::nullopt;
+    }
+    // Read one byte more than an image, so a larger file is told apart without reading it whole.
+    const QByteArray bytes = file.read(USaveBincc::Image_Size + 1);
+    if (bytes.size() != USaveBincc::Image_Size) {
+        c.err << path << ": not a configuration image (it must be exactly " << USaveBincc::Image_Size << " bytes)\n";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+void printText(QTextStream &out, const ImageInspection &inspection) {
+    for (const InspectedField &field : inspection.fields)
+        out << field.name << ": " << field.text << "\n";
+    out << "Checksum: stored " << inspection.storedChecksum << ", computed " << inspection.computedChecksum << ": "
+        << (inspection.checksumOk() ? "OK" : "MISMATCH") << "\n";
+}
+
+void printJson(QTextStream &out, const ImageInspection &inspection) {
+    QJsonObject fields;
+    for (const InspectedField &field : inspection.fields)
+        fields.insert(field.name, field.value);
+    const QJsonObject checksum{{QStringLiteral("stored"), qint64(inspection.storedChecksum)},
+                               {QStringLiteral("computed"), qint64(inspection.computedChecksum)},
+                               {QStringLiteral("ok"), inspection.checksumOk()}};
+    const QJsonObject root{{QStringLiteral("fields"), fields}, {QStringLiteral("checksum"), checksum}};
+    out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+} // namespace
+
+int runCompile(CliContext &c) {
+    const QString folder = c.args.at(0);
+    if (!isConfigurationFolder(c, folder))
+        return ExitUsage;
+    const UComon state = configurationState(c, folder);
+    USaveBincc bin(state);
+    bin.Compile_Configuration(); // a ParGen.xml that is not well-formed throws before anything is written
+    QString target = c.output;
+    if (target.isEmpty()) {
+        target = USaveBincc::imagePath(state);
+        // bin/ may be missing from a folder kept in version control, which drops empty folders.
+        QDir().mkpath(QFileInfo(target).absolutePath());
+    }
+    writeFileAtomically(target, bin.image());
+    c.out << target << ": " << bin.image().size() << " bytes, checksum "
+          << checksumText(USaveBincc::imageChecksum(bin.image())) << "\n";
+    return ExitOk;
+}
+
+int runInspect(CliContext &c) {
+    const std::optional<QByteArray> bytes = readImageFile(c, c.args.at(0));
+    if (!bytes)
+        return ExitUsage;
+    const std::optional<ImageInspection> inspection = inspectImage(*bytes);
+    if (c.json)
+        printJson(c.out, *inspection);
+    else
+        printText(c.out, *inspection);
+    return inspection->checksumOk() ? ExitOk : ExitFailed;
+}

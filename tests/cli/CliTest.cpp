@@ -1,0 +1,308 @@
+#include "app/UComon.h"
+#include "comm/ParGenFile.h"
+#include "comm/ParGenSettings.h"
+#include "descriptors/GsdWriter.h"
+#include "descriptors/UEds.h"
+#include "editors/EditorFile.h"
+#include "editors/EditorRegistry.h"
+#include "image/USaveBincc.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The tool as a script would run it: no display, no platform plugin chosen.
+CliRun runCli(const QStringList &arguments) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(CQ_CLI_PATH), arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A configuration folder whose path has blanks and a non-ASCII letter.
+class CliFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        folder = m_tmp.filePath(QStringLiteral("Linea \u00FC 3"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    QString path(const QString &name) const { return QDir(folder).filePath(name); }
+    void writeParGen(const QString &nbInput = QStringLiteral("100"), const QString &nbOutput = QStringLiteral("10")) {
+        ParGenSettings s = ParGenSettings::dialogDefaults();
+        s.IP = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QStringLiteral("20")};
+        s.ID_DEV = QStringLiteral("12");
+        s.NB_Input = nbInput;
+        s.NB_Output = nbOutput;
+        ParGenFile::write(path(QStringLiteral("ParGen.xml")), s);
+    }
+    // The core's own image of the folder.
+    QByteArray coreImage() const {
+        UComon state(m_tmp.path());
+        state.Folder_Project = folder;
+        state.Set_Files();
+        USaveBincc bin(state);
+        bin.Compile_Configuration();
+        return bin.image();
+    }
+    // An editor file of the folder with one row in its first table.
+    void writeEditorFile(const QString &windowClass, const QStringList &row) {
+        const EditorDeclaration *declaration = EditorRegistry::find(windowClass);
+        ASSERT_NE(declaration, nullptr);
+        EditorFile file(declaration->format);
+        file.table(0).setRowTexts(1, row);
+        writeBytes(path(declaration->fileName), file.toBytes());
+    }
+
+    QTemporaryDir m_tmp;
+    QString folder;
+};
+
+TEST_F(CliFolder, CompileWritesTheCoresImage) {
+    writeParGen();
+    const CliRun run = runCli({QStringLiteral("compile"), folder});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray image = readAll(path(QStringLiteral("bin/bank.bin")));
+    EXPECT_EQ(image, coreImage());
+    const quint32 sum = USaveBincc::imageChecksum(image);
+    EXPECT_TRUE(run.out.endsWith(QStringLiteral(": 2048 bytes, checksum %1 (0x%2)\n")
+                                     .arg(sum)
+                                     .arg(QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper())))
+        << run.out.toStdString();
+    const QString other = path(QStringLiteral("other \u00E9.bin"));
+    EXPECT_EQ(runCli({QStringLiteral("compile"), folder, QStringLiteral("-o"), other}).exitCode, 0);
+    EXPECT_EQ(readAll(other), image);
+}
+
+TEST_F(CliFolder, CompileOfAMalformedParameterFileWritesNothing) {
+    writeBytes(path(QStringLiteral("ParGen.xml")), "<Par_Gen><EtherNetIP_IP1>1</Par_Gen>");
+    const CliRun run = runCli({QStringLiteral("compile"), folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("bin/bank.bin"))));
+}
+
+TEST_F(CliFolder, InspectShowsFieldsAndACorruptedChecksum) {
+    writeParGen();
+    QByteArray image = coreImage();
+    const quint32 computed = USaveBincc::imageChecksum(image) + 1;
+    const quint32 stored = USaveBincc::imageChecksum(image);
+    image[60] = char(image[60] + 1);
+    const QString file = path(QStringLiteral("bank.bin"));
+    writeBytes(file, image);
+
+    const CliRun text = runCli({QStringLiteral("inspect"), file});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.out.startsWith(QStringLiteral("DNet_Baudrate: 500000\n")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("\nDNet_Node_ID: 12\n")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("\nEIP_IP: 192.168.0.20\n")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("\nEIP_NB_Input: 100\n")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("\nFixed_060: 1\n")));
+    EXPECT_TRUE(
+        text.out.endsWith(QStringLiteral("\nChecksum: stored %1, computed %2: MISMATCH\n").arg(stored).arg(computed)));
+
+    const CliRun json = runCli({QStringLiteral("inspect"), file, QStringLiteral("--json")});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(root[QStringLiteral("fields")][QStringLiteral("EIP_Subnet_Mask")].toString(), "255.255.255.0");
+    EXPECT_EQ(root[QStringLiteral("fields")][QStringLiteral("EIP_NB_Output")].toInt(), 10);
+    EXPECT_EQ(root[QStringLiteral("checksum")][QStringLiteral("stored")].toInteger(), stored);
+    EXPECT_FALSE(root[QStringLiteral("checksum")][QStringLiteral("ok")].toBool());
+}
+
+TEST_F(CliFolder, InspectRefusesAFileOfAnotherSize) {
+    const QString file = path(QStringLiteral("bank.bin"));
+    for (const int size : {0, 2047, 2049}) {
+        writeBytes(file, QByteArray(size, '\0'));
+        const CliRun run = runCli({QStringLiteral("inspect"), file});
+        EXPECT_EQ(run.exitCode, 2) << size;
+        EXPECT_TRUE(run.out.isEmpty()) << size;
+        EXPECT_TRUE(run.err.contains(QStringLiteral("exactly 2048 bytes"))) << size;
+    }
+}
+
+const QStringList kSetAccessRow{"1", "Holding Register", "0", "10", "100", "3", "0", "", "N", "m"};
+const QStringList kTcpMasterRow{"10.0.0.1", "502", "1", "Holding Register", "0", "10", "100", "3", "0", "",
+                                "N",        "N",   "m"};
+
+TEST_F(CliFolder, CheckReportsEveryFileInRegistryOrder) {
+    writeParGen(QStringLiteral("100"), QStringLiteral("100"));
+    QStringList bad = kSetAccessRow;
+    bad[0] = QStringLiteral("0");
+    writeEditorFile(QStringLiteral("TFSetAccess"), bad);
+    writeEditorFile(QStringLiteral("TFModbus_TCP_Master_Set_Access"), kTcpMasterRow);
+    const CliRun run = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.toStdString(),
+              QStringLiteral("ParGen.xml: OK\n"
+                             "Modbus_Access.xml: Error row 1!! [Modbus Read] Slave ID must be between 1 "
+                             "and 247\n"
+                             "Modbus_TCP_Master_Access.xml: OK\n")
+                  .toStdString());
+
+    writeEditorFile(QStringLiteral("TFSetAccess"), kSetAccessRow);
+    EXPECT_EQ(runCli({QStringLiteral("check"), folder}).exitCode, 0);
+    // The folder's own data-area sizes bound the rows: 10 registers do not fit in 10 bytes.
+    writeParGen(QStringLiteral("100"), QStringLiteral("10"));
+    const CliRun small = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(small.exitCode, 1);
+    EXPECT_TRUE(
+        small.out.contains(QStringLiteral("\nModbus_TCP_Master_Access.xml: Error row 1!! [Modbus Read] Too many")))
+        << small.out.toStdString();
+}
+
+TEST_F(CliFolder, CheckTakesTheParameterFileRulesAndParserMessages) {
+    writeParGen(QStringLiteral("456"));
+    writeBytes(path(QStringLiteral("Modbus_Access.xml")), "<Modbus_Access><Read>");
+    const CliRun run = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_EQ(lines[0], "ParGen.xml: Error EtherNet/IP!! Number Byte Input must be between 0 and 455");
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Modbus_Access.xml: "))) << lines[1].toStdString();
+    EXPECT_NE(lines[1], "Modbus_Access.xml: OK");
+}
+
+// The receive byte map is checked with its frame file: a position claimed twice fails.
+TEST_F(CliFolder, CheckFindsAPositionTheByteMapUsesTwice) {
+    writeBytes(path(QStringLiteral("Receive_Frame.xml")),
+               "<PROFINET_to_Receive_CAN><Receive_Frames>"
+               "<row Cob_Id=\"0x181\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+               "<row Cob_Id=\"0x201\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+               "</Receive_Frames></PROFINET_to_Receive_CAN>");
+    const QByteArray rest = " B4=\"65535\" B5=\"65535\" B6=\"65535\" B7=\"65535\" B8=\"65535\"/>";
+    writeBytes(path(QStringLiteral("Receive_Info.xml")),
+               "<Receive_Frames_Info><row B1=\"12\" B2=\"65535\" B3=\"65535\"" + rest +
+                   "<row B1=\"65535\" B2=\"65535\" B3=\"12\"" + rest + "</Receive_Frames_Info>");
+    const CliRun run = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.toStdString(), "Receive_Frame.xml: OK\n"
+                                     "Receive_Info.xml: Error!! The Byte 12 is used in COB ID 0x201 in Byte 3 and "
+                                     "in COB ID 0x181 in Byte 1\n");
+}
+
+// Texts come from the language file beside the tool; an unknown language keeps English.
+TEST_F(CliFolder, CheckSpeaksTheChosenLanguage) {
+    writeParGen(QStringLiteral("456"));
+    const CliRun german =
+        runCli({QStringLiteral("--language"), QStringLiteral("Deutsch"), QStringLiteral("check"), folder});
+    EXPECT_EQ(german.exitCode, 1);
+    EXPECT_EQ(german.out.toStdString(),
+              "ParGen.xml: Fehler EtherNet/IP!! Erlaubte Anzahl der Eingangsbytes: 0 bis 455\n");
+    const CliRun unknown =
+        runCli({QStringLiteral("check"), folder, QStringLiteral("--language"), QStringLiteral("Klingon")});
+    EXPECT_EQ(unknown.out.toStdString(),
+              "ParGen.xml: Error EtherNet/IP!! Number Byte Input must be between 0 and 455\n");
+}
+
+TEST_F(CliFolder, ExportGsdKeepsAnExistingFileUnlessForced) {
+    writeParGen();
+    const QString target = path(QStringLiteral("Line3.GSD"));
+    writeBytes(target, "keep me");
+    const CliRun refused = runCli({QStringLiteral("export-gsd"), folder, target});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_FALSE(refused.err.isEmpty());
+    EXPECT_EQ(readAll(target), "keep me");
+
+    EXPECT_EQ(runCli({QStringLiteral("export-gsd"), folder, target, QStringLiteral("--force")}).exitCode, 0);
+    EXPECT_EQ(readAll(target), gsdBytes({100, 10}));
+    // The file-name rule of the export: ".gsd" appended.
+    EXPECT_EQ(runCli({QStringLiteral("export-gsd"), folder, path(QStringLiteral("Line3"))}).exitCode, 0);
+    EXPECT_EQ(readAll(path(QStringLiteral("Line3.gsd"))), gsdBytes({100, 10}));
+}
+
+TEST_F(CliFolder, ExportGsdWithoutParameterFile) {
+    const CliRun run = runCli({QStringLiteral("export-gsd"), folder, path(QStringLiteral("x.gsd"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Error! Please set the Set Communication Parameter before to create the GSD file\n");
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.gsd"))));
+}
+
+// The EDS file but for its local creation and modification times.
+QByteArray withoutTimes(const QByteArray &eds) {
+    QList<QByteArray> lines = eds.split('\n');
+    lines.removeIf([](const QByteArray &l) { return l.contains("Time=") || l.contains("Date="); });
+    return lines.join('\n');
+}
+
+TEST_F(CliFolder, ExportEdsKeepsAnExistingFileUnlessForced) {
+    const QString target = path(QStringLiteral("Line3.eds"));
+    writeBytes(target, "keep me");
+    EXPECT_EQ(runCli({QStringLiteral("export-eds"), folder, target}).exitCode, 2);
+    EXPECT_EQ(readAll(target), "keep me");
+    const CliRun forced = runCli({QStringLiteral("export-eds"), folder, target, QStringLiteral("--force")});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    const QByteArray expected = Eds::bytes(
+        Eds::readInputs(path(QStringLiteral("PDO_Access.xml")), path(QStringLiteral("SDO_Server_Access.xml"))),
+        QDateTime::currentDateTime());
+    EXPECT_EQ(withoutTimes(readAll(target)), withoutTimes(expected));
+}
+
+TEST(Cli, UsageErrorsExitWithTwoAndPrintOnlyToStandardError) {
+    const QList<QStringList> lines = {
+        {},
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("compile")},
+        {QStringLiteral("compile"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("--json")},
+        {QStringLiteral("inspect"), QStringLiteral("a"), QStringLiteral("--bogus")},
+        {QStringLiteral("compile"), QStringLiteral("a"), QStringLiteral("-o")},
+        {QStringLiteral("--language")},
+        {QStringLiteral("--language"), QStringLiteral("../English"), QStringLiteral("check"), QStringLiteral("a")},
+        {QStringLiteral("check"), QStringLiteral("/no/such/folder")},
+        {QStringLiteral("inspect"), QStringLiteral("/no/such/bank.bin")},
+    };
+    for (const QStringList &line : lines) {
+        const CliRun run = runCli(line);
+        EXPECT_EQ(run.exitCode, 2) << line.join(' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << line.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty()) << line.join(' ').toStdString();
+    }
+}
+
+TEST(Cli, VersionAndHelp) {
+    const CliRun version = runCli({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "CQ40311 1.001\n");
+    const CliRun help = runCli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *command : {"compile", "inspect", "check", "export-gsd", "export-eds"})
+        EXPECT_TRUE(help.out.contains(QStringLiteral("Example: cq40311-cli %1 ").arg(QLatin1String(command))))
+            << command;
+}
+
+} // namespace
