@@ -218,8 +218,8 @@ int compare(UComon &state, const char *windowClass, const QByteArray &file, int 
         bk.push_back(b.ok);
     }
     const Stats a = stats(eo), b = stats(ek), c = stats(bo), k = stats(bk);
-    std::printf("%s, %d table(s) x %d rows, %d runs (medians)\n", windowClass, tables,
-                d->format.tables.first().rows, runs);
+    std::printf("%s, %d table(s) x %d rows, %d runs (medians)\n", windowClass, tables, d->format.tables.first().rows,
+                runs);
     std::printf("  open: editor %.1f ms, bare QTableView %.1f ms, ratio %.2fx\n", a.median, c.median,
                 a.median / c.median);
     std::printf("  OK:   editor %.1f ms, bare QTableView %.1f ms, ratio %.2fx\n", b.median, k.median,

@@ -2,7 +2,10 @@
 
 #include "app/ErrorDisplay.h"
 #include "app/UComon.h"
+#include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -15,11 +18,34 @@ void Build_EDS_File(UComon &state, Services &services) {
     writeEdsFile(state.File_PDO_Access, state.File_SDO_Server_Access, *path, services.wallClock->now());
 }
 
+// Shows a "Filter (*.x)|*.x" filter the way the platform's dialog takes it.
+QString dialogFilter(const QString &filter) {
+    return filter.section(QLatin1Char('|'), 0, 0);
+}
+
+void exportGsd(UComon &state, Services &services) {
+    const std::optional<GsdCounts> counts = readGsdCounts(state.File_ParGen);
+    if (!counts) {
+        services.messages->error(GsdTexts::NoParGen);
+        return;
+    }
+    const std::optional<QString> chosen =
+        services.saveDialogs->savePath(dialogFilter(GsdTexts::DialogFilter), state.Folder_Project);
+    if (!chosen)
+        return;
+    const QString path = gsdFileName(*chosen);
+    if (QFileInfo::exists(path) && !services.messages->question(GsdTexts::Overwrite))
+        return;
+    writeGsd(path, *counts);
+}
+
 } // namespace
 
 void runDescriptorWriter(const QString &writer, UComon &state, Services &services) {
     runGuarded(*services.messages, [&] {
         if (writer == QLatin1String("EDS"))
             Build_EDS_File(state, services);
+        else if (writer == QLatin1String("GSD"))
+            exportGsd(state, services);
     });
 }

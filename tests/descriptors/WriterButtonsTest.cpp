@@ -3,6 +3,7 @@
 #include "TestProgram.h"
 #include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
 
 #include <QFileInfo>
@@ -17,8 +18,9 @@ void click(TestProgram &p, const char *button) {
 TEST(EdsButton, AsksForTheFileInTheConfigurationFolderAndWritesIt) {
     TestProgram p;
     startWithConfiguration(p);
-    p.writeFile("PROJECTS/X/PDO_Access.xml", "<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID=\"0x201\" "
-                                             "Dimension=\"2\"/></Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>");
+    p.writeFile("PROJECTS/X/PDO_Access.xml",
+                "<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID=\"0x201\" "
+                "Dimension=\"2\"/></Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>");
     const QString out = p.path("PROJECTS/X/Line3.eds");
     p.saveDialogs.answer = out;
     click(p, "Btn_CANopen_EDS");
@@ -42,6 +44,45 @@ TEST(EdsButton, CancelWritesNothingAndABrokenTableIsShown) {
     ASSERT_EQ(p.messages.errors.size(), 1);
     EXPECT_TRUE(p.messages.errors.first().contains("PDO_Access.xml"));
     EXPECT_FALSE(QFileInfo::exists(p.path("PROJECTS/X/out.eds")));
+}
+
+TEST(GsdButton, NeedsTheParameterFile) {
+    TestProgram p;
+    startWithConfiguration(p);
+    click(p, "Btn_PROFIBUS_GSD");
+    EXPECT_EQ(p.messages.errors, QStringList{GsdTexts::NoParGen});
+    EXPECT_TRUE(p.saveDialogs.asked.isEmpty());
+}
+
+TEST(GsdButton, AppendsTheExtensionAndAsksBeforeOverwriting) {
+    TestProgram p;
+    startWithConfiguration(p, "<Par_Gen><EtherNetIP_NB_Input>100</EtherNetIP_NB_Input>"
+                              "<EtherNetIP_NB_Output>10</EtherNetIP_NB_Output></Par_Gen>");
+    p.saveDialogs.answer = p.path("PROJECTS/X/Line3");
+    click(p, "Btn_PROFIBUS_GSD");
+    ASSERT_EQ(p.saveDialogs.asked, QStringList{"Generic Station Description (*.gsd) @ " + p.state().Folder_Project});
+    const QByteArray written = p.readFile("PROJECTS/X/Line3.gsd");
+    EXPECT_EQ(written, gsdBytes({100, 10}));
+
+    // Existing file, answered No: kept as it was.
+    p.writeFile("PROJECTS/X/Line3.gsd", "mine");
+    click(p, "Btn_PROFIBUS_GSD");
+    EXPECT_EQ(p.messages.questions, QStringList{GsdTexts::Overwrite});
+    EXPECT_EQ(p.readFile("PROJECTS/X/Line3.gsd"), "mine");
+    p.messages.answers.enqueue(true);
+    click(p, "Btn_PROFIBUS_GSD");
+    EXPECT_EQ(p.readFile("PROJECTS/X/Line3.gsd"), written);
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
+TEST(GsdButton, ABrokenParameterFileShowsTheParserMessage) {
+    TestProgram p;
+    startWithConfiguration(p, "<Par_Gen>");
+    p.saveDialogs.answer = p.path("PROJECTS/X/Line3.gsd");
+    click(p, "Btn_PROFIBUS_GSD");
+    ASSERT_EQ(p.messages.errors.size(), 1);
+    EXPECT_NE(p.messages.errors.first(), GsdTexts::NoParGen);
+    EXPECT_TRUE(p.saveDialogs.asked.isEmpty());
 }
 
 TEST(WriterButtons, NeedAConfiguration) {
