@@ -191,7 +191,7 @@ int compare(UComon &state, const char *windowClass, const QByteArray &file, int 
     CountingMessages messages;
     Services services;
     services.messages = &messages;
-    TableEditorFrame editor(state, services, nullptr, *d);
+    TableEditorFrame editor(state, messages, nullptr, *d);
     BareEditor bare(tables, columns);
     bare.m_root = d->format.root;
     const QString path = d->path(state);

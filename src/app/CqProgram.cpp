@@ -53,7 +53,7 @@ CqProgram::CqProgram(UComon &state, Services &services) {
     for (const QString &name : EditorRegistry::windowOrder()) {
         QWidget *w = nullptr;
         if (const EditorDeclaration *editor = EditorRegistry::find(name)) {
-            auto *frame = new TableEditorFrame(state, services, main, *editor);
+            auto *frame = new TableEditorFrame(state, *services.messages, main, *editor);
             m_windows.editors.insert(name, frame);
             w = frame;
         } else if (name != QLatin1String("TFVelmoraneFirmWare")) {

@@ -25,8 +25,8 @@ RawCan::Direction directionOf(const EditorDeclaration &declaration) {
 
 } // namespace
 
-ByteMapBody::ByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, Services &services)
-    : EditorBody(parent, declaration, state, services), m_map(directionOf(declaration)) {
+ByteMapBody::ByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages)
+    : EditorBody(parent, declaration, state, messages), m_map(directionOf(declaration)) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setFixedWidth(150);
@@ -143,7 +143,7 @@ bool ByteMapBody::editExit(int k, bool report) {
         return true;
     if (report) {
         m_leaving = true;
-        m_services.messages->error(*refused);
+        m_messages.error(*refused);
         m_leaving = false;
         // Back into the field once the focus change that got us here has settled.
         QPointer<QLineEdit> back(edit);
@@ -195,6 +195,6 @@ void ByteMapBody::save() {
 }
 
 EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state,
-                              Services &services) {
-    return new ByteMapBody(parent, declaration, state, services);
+                              IMessages &messages) {
+    return new ByteMapBody(parent, declaration, state, messages);
 }

@@ -16,7 +16,7 @@ class QListWidget;
 class ByteMapBody : public EditorBody {
     Q_OBJECT
 public:
-    ByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, Services &services);
+    ByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages);
 
     void applyTexts(const QStringList &texts) override;
     void load() override;

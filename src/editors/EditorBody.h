@@ -17,8 +17,8 @@ class UComon;
 class EditorBody : public QWidget {
     Q_OBJECT
 public:
-    EditorBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, Services &services)
-        : QWidget(parent), m_declaration(declaration), m_state(state), m_services(services) {}
+    EditorBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages)
+        : QWidget(parent), m_declaration(declaration), m_state(state), m_messages(messages) {}
 
     // Applies the texts of the text table as it was when the frame last applied
     // its own (the start-up language for windows that are not relabelled).
@@ -35,8 +35,8 @@ public:
 protected:
     const EditorDeclaration &m_declaration;
     UComon &m_state;
-    Services &m_services;
+    IMessages &m_messages;
 };
 
 // The byte-map body of the raw CAN info windows (defined beside the byte-map model).
-EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, Services &services);
+EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages);

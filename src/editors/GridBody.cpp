@@ -19,8 +19,8 @@ QVBoxLayout *bareLayout(QWidget *w) {
 
 } // namespace
 
-GridBody::GridBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, Services &services)
-    : EditorBody(parent, declaration, state, services), m_file(declaration.format) {
+GridBody::GridBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages)
+    : EditorBody(parent, declaration, state, messages), m_file(declaration.format) {
     QVBoxLayout *layout = bareLayout(this);
     const int tables = m_file.tableCount();
     m_copied.fill(false, tables);
@@ -99,7 +99,7 @@ void GridBody::insertRow() {
 void GridBody::deleteRow(int confirmText) {
     EditorGrid *g = grid(activeTable());
     const int row = g->currentCell().row;
-    if (m_services.messages->question(m_state.T(confirmText) + QString::number(row)))
+    if (m_messages.question(m_state.T(confirmText) + QString::number(row)))
         Grid_Delete_Row(row, g->table());
 }
 
@@ -114,7 +114,7 @@ void GridBody::copyRow() {
 void GridBody::pasteRow() {
     const int active = activeTable();
     EditorGrid *g = grid(active);
-    Grid_Paste_Row(g->table(), g->currentCell().row, m_copied.at(active), m_state, *m_services.messages);
+    Grid_Paste_Row(g->table(), g->currentCell().row, m_copied.at(active), m_state, m_messages);
 }
 
 void GridBody::runExtra(const EditorExtraButton &button) {

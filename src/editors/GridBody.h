@@ -13,7 +13,7 @@ class QTabWidget;
 class GridBody : public EditorBody {
     Q_OBJECT
 public:
-    GridBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, Services &services);
+    GridBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages);
     ~GridBody() override;
 
     void applyTexts(const QStringList &texts) override;

@@ -27,9 +27,9 @@ Qt::WindowFlags frameFlags(const EditorDeclaration &d) {
 
 } // namespace
 
-TableEditorFrame::TableEditorFrame(UComon &state, Services &services, QWidget *parent,
+TableEditorFrame::TableEditorFrame(UComon &state, IMessages &messages, QWidget *parent,
                                    const EditorDeclaration &declaration)
-    : QDialog(parent, frameFlags(declaration)), m_state(state), m_services(services), m_declaration(declaration) {
+    : QDialog(parent, frameFlags(declaration)), m_state(state), m_messages(messages), m_declaration(declaration) {
     FormCreate();
 }
 
@@ -132,9 +132,9 @@ EditorBody *TableEditorFrame::body() {
     if (m_body)
         return m_body;
     if (m_declaration.body == EditorBodyKind::ByteMap)
-        m_body = createByteMapBody(this, m_declaration, m_state, m_services);
+        m_body = createByteMapBody(this, m_declaration, m_state, m_messages);
     else
-        m_body = new GridBody(this, m_declaration, m_state, m_services);
+        m_body = new GridBody(this, m_declaration, m_state, m_messages);
     // Replaces the stretch that held the body's place.
     delete m_layout->takeAt(1);
     m_layout->insertWidget(1, m_body, 1);
@@ -166,7 +166,7 @@ void TableEditorFrame::showEvent(QShowEvent *event) {
     // A window restored from the task bar keeps its edits; only a real show reloads.
     if (!event->spontaneous()) {
         body();
-        runGuarded(*m_services.messages, [this] { FormShow(); });
+        runGuarded(m_messages, [this] { FormShow(); });
     }
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -181,12 +181,12 @@ bool TableEditorFrame::Controllo_dati() {
     const std::optional<QString> failure = body()->validate();
     if (!failure)
         return true;
-    m_services.messages->error(*failure);
+    m_messages.error(*failure);
     return false;
 }
 
 void TableEditorFrame::guarded(const std::function<void()> &action) {
-    runGuarded(*m_services.messages, action);
+    runGuarded(m_messages, action);
 }
 
 void TableEditorFrame::Btn_OKClick() {

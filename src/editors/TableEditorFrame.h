@@ -23,7 +23,7 @@ class UComon;
 class TableEditorFrame : public QDialog {
     Q_OBJECT
 public:
-    TableEditorFrame(UComon &state, Services &services, QWidget *parent, const EditorDeclaration &declaration);
+    TableEditorFrame(UComon &state, IMessages &messages, QWidget *parent, const EditorDeclaration &declaration);
     ~TableEditorFrame() override;
 
     const EditorDeclaration &declaration() const { return m_declaration; }
@@ -59,7 +59,7 @@ private:
     void applyButtonTexts();
 
     UComon &m_state;
-    Services &m_services;
+    IMessages &m_messages;
     const EditorDeclaration &m_declaration;
     // The text table as this window last applied it; a body built later takes
     // its texts from here, so it shows the language the window was labelled in.

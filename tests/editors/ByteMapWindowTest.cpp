@@ -29,7 +29,7 @@ protected:
         services.messages = &messages;
         const EditorDeclaration *d = EditorRegistry::find(QLatin1String(windowClass));
         ASSERT_NE(d, nullptr);
-        body.reset(createByteMapBody(nullptr, *d, state, services));
+        body.reset(createByteMapBody(nullptr, *d, state, messages));
         body->applyTexts(state.Text_Table);
         body->load();
         body->show();
