@@ -12,8 +12,8 @@
 #ifndef CQ_PROBE_BARE
 #include "app/CqProgram.h"
 #include "app/GuiServices.h"
-#include "app/UComon.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "base/UComon.h"
 #endif
 
 namespace {

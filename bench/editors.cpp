@@ -5,7 +5,7 @@
 // medians and the ratio. Runs the largest editor (Modbus TCP master, 2 x 512 rows)
 // and the DMX editor (512 rows).
 // Usage: bench_editors [runs]   (uses the offscreen platform unless DISPLAY is set)
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorRegistry.h"
 #include "editors/TableEditorFrame.h"
@@ -157,7 +157,6 @@ Stats stats(std::vector<double> v) {
     return {v[v.size() / 2], v.back()};
 }
 
-} // namespace
 
 struct Timing {
     double open;

@@ -1,6 +1,6 @@
 // Times Update Device's compile and write of bank.bin, and the echo test against
 // loopback (the only address this tool ever pings). Run by hand.
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "image/USaveBincc.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
@@ -62,7 +62,7 @@ void benchPingTest() {
     PingTest test(pinger, clock);
     QElapsedTimer t;
     t.start();
-    const PingTest::Outcome outcome = test.run({[] { return QStringLiteral("127.0.0.1"); }, {}, {}});
+    const PingTest::Outcome outcome = test.run({[] { return QStringLiteral("127.0.0.1"); }, {}, {}, {}});
     std::printf("Ping test against 127.0.0.1: %s after %d attempts in %lld ms\n",
                 outcome == PingTest::Outcome::Found ? "found" : "not found", test.attempts(),
                 static_cast<long long>(t.elapsed()));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzCheck.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "editors/EditorDeclaration.h"
 #include "editors/EditorFile.h"
 #include "editors/EditorRegistry.h"

@@ -2,8 +2,8 @@
 // a NUL byte, then the info file. Loading never crashes, a refused document
 // says why, and what is saved loads back to the same positions.
 #include "FuzzCheck.h"
-#include "app/CqError.h"
-#include "app/UComon.h"
+#include "base/CqError.h"
+#include "base/UComon.h"
 #include "editors/ByteMap.h"
 #include "lang/ULanguage.h"
 

@@ -3,7 +3,7 @@
 // PDO and the SDO server file exist, then the PDO file's bytes, a NUL byte and
 // the SDO server file's bytes (a NUL cannot occur in a well-formed file).
 #include "FuzzCheck.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "descriptors/UEds.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // loaded by each of its readers (the Set Communication dialog, the device
 // parameter record with its image, the data-area sizes of the access editors).
 #include "FuzzCheck.h"
-#include "app/CqError.h"
-#include "app/UComon.h"
-#include "app/XmlLimits.h"
+#include "base/CqError.h"
+#include "base/UComon.h"
+#include "base/XmlLimits.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"

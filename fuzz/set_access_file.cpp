@@ -1,7 +1,7 @@
 // The Set Access editor file, read by its editor and by the Advanced Functions
 // panel for the poll descriptions.
 #include "EditorFileTarget.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "lang/ULanguage.h"
 #include "options/AdvanceCommands.h"
 #include "options/AdvanceSetup.h"

@@ -1,7 +1,7 @@
 // The settings file beside the program.
 #include "FuzzCheck.h"
 #include "app/SettingsFile.h"
-#include "app/XmlLimits.h"
+#include "base/XmlLimits.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // remembered configuration, the last IP address and the language name.
 #include "FuzzCheck.h"
 #include "app/SettingsFile.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "update/AddressFields.h"
 
 #include <QDir>

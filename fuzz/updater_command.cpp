@@ -2,7 +2,7 @@
 // does. Input: a configuration name. For every name New accepts, the line splits
 // into exactly eight tokens and the image path arrives whole.
 #include "FuzzCheck.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "image/USaveBincc.h"
 #include "platform/StartProgram.h"
 #include "projects/ProjectFolders.h"

@@ -1,7 +1,7 @@
 // The body of the version server's reply.
 #include "FuzzCheck.h"
-#include "app/Services.h"
-#include "app/UComon.h"
+#include "base/Services.h"
+#include "base/UComon.h"
 #include "options/VersionCheck.h"
 #include "platform/TextDecoding.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Services.h"
 #include "app/TWindows.h"
+#include "base/Services.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "app/GuiServices.h"
 
-#include "options/CurlHttpClient.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/IcmpPinger.h"
 #include "platform/StartProgram.h"
 #include "platform/SteadyClock.h"

@@ -2,9 +2,9 @@
 
 #include "app/ClickLabel.h"
 #include "app/Icons.h"
-#include "app/LbButton.h"
-#include "app/UComon.h"
-#include "app/WindowPlacement.h"
+#include "base/UComon.h"
+#include "widgets/LbButton.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QUrl>
 

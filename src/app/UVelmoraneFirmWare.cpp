@@ -1,13 +1,11 @@
 #include "app/UVelmoraneFirmWare.h"
 
 #include "app/ClickLabel.h"
-#include "app/ErrorDisplay.h"
 #include "app/Icons.h"
-#include "app/LbButton.h"
 #include "app/SettingsFile.h"
 #include "app/UAbout.h"
-#include "app/UComon.h"
-#include "app/WindowPlacement.h"
+#include "base/ErrorDisplay.h"
+#include "base/UComon.h"
 #include "comm/UParGen.h"
 #include "descriptors/DescriptorActions.h"
 #include "editors/EditorRegistry.h"
@@ -19,6 +17,8 @@
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
 #include "update/UBootTCP.h"
+#include "widgets/LbButton.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "app/CqProgram.h"
 #include "app/GuiServices.h"
-#include "app/UComon.h"
 #include "app/UVelmoraneFirmWare.h"
-#include "app/WindowPlacement.h"
+#include "base/UComon.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 

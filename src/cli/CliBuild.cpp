@@ -1,8 +1,8 @@
 #include "cli/Cli.h"
 
-#include "app/CqError.h"
-#include "app/SaveFile.h"
-#include "app/UComon.h"
+#include "base/CqError.h"
+#include "base/SaveFile.h"
+#include "base/UComon.h"
 #include "image/ImageInspect.h"
 #include "image/USaveBincc.h"
 

@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "comm/ParGenCheck.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenSettings.h"

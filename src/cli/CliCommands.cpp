@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 
-#include "app/CqError.h"
-#include "app/UComon.h"
+#include "base/CqError.h"
+#include "base/UComon.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
 

@@ -1,6 +1,6 @@
 #include "comm/ParGenCheck.h"
 
-#include "comm/IntegerText.h"
+#include "base/IntegerText.h"
 #include "comm/ParGenSettings.h"
 
 namespace {

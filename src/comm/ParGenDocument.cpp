@@ -1,7 +1,7 @@
 #include "comm/ParGenDocument.h"
 
-#include "app/CqError.h"
-#include "app/XmlLimits.h"
+#include "base/CqError.h"
+#include "base/XmlLimits.h"
 
 #include <QDir>
 #include <QFile>

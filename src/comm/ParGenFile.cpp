@@ -1,9 +1,9 @@
 #include "comm/ParGenFile.h"
 
-#include "app/CqError.h"
-#include "app/SaveFile.h"
-#include "app/UComon.h"
-#include "app/XmlLimits.h"
+#include "base/CqError.h"
+#include "base/SaveFile.h"
+#include "base/UComon.h"
+#include "base/XmlLimits.h"
 #include "comm/ParGenSettings.h"
 
 #include <QDomDocument>

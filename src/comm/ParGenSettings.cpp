@@ -1,6 +1,6 @@
 #include "comm/ParGenSettings.h"
 
-#include "comm/IntegerText.h"
+#include "base/IntegerText.h"
 #include "comm/ParGenDocument.h"
 
 namespace {

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "base/ParGenNames.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 
 class ParGenDocument;
-
-// Element names of the communication parameter file, in file order.
-inline constexpr std::array<const char *, 18> ParGenElements = {
-    "EtherNetIP_IP1",       "EtherNetIP_IP2",  "EtherNetIP_IP3",    "EtherNetIP_IP4",  "EtherNetIP_SM1",
-    "EtherNetIP_SM2",       "EtherNetIP_SM3",  "EtherNetIP_SM4",    "EtherNetIP_GAT1", "EtherNetIP_GAT2",
-    "EtherNetIP_GAT3",      "EtherNetIP_GAT4", "EtherNetIP_EN_GAT", "EtherNetIP_PORT", "EtherNetIP_NB_Input",
-    "EtherNetIP_NB_Output", "DNETS_ID_DEV",    "DNETS_BAUDRATE",
-};
 
 // What the Set Communication dialog shows and saves: the edit boxes' texts as
 // typed, the gateway check box and the index of the chosen baud rate.

@@ -1,12 +1,12 @@
 #include "comm/UParGen.h"
 
-#include "app/ErrorDisplay.h"
-#include "app/LbButton.h"
-#include "app/UComon.h"
-#include "app/WindowPlacement.h"
+#include "base/ErrorDisplay.h"
+#include "base/UComon.h"
 #include "comm/ParGenCheck.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenFile.h"
+#include "widgets/LbButton.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "descriptors/DescriptorActions.h"
 
-#include "app/ErrorDisplay.h"
-#include "app/UComon.h"
+#include "base/ErrorDisplay.h"
+#include "base/UComon.h"
 #include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
 

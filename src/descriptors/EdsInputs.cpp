@@ -1,7 +1,7 @@
 #include "descriptors/UEds.h"
 
-#include "app/CqError.h"
-#include "comm/IntegerText.h"
+#include "base/CqError.h"
+#include "base/IntegerText.h"
 #include "editors/EditorGroups.h"
 
 #include <QDir>

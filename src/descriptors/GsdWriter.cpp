@@ -1,8 +1,8 @@
 #include "descriptors/GsdWriter.h"
 
-#include "app/CqError.h"
-#include "app/SaveFile.h"
-#include "comm/IntegerText.h"
+#include "base/CqError.h"
+#include "base/IntegerText.h"
+#include "base/SaveFile.h"
 #include "comm/ParGenDocument.h"
 #include "editors/DataAreas.h"
 #include "platform/AnsiText.h"

@@ -1,7 +1,7 @@
 #include "descriptors/UEds.h"
 
-#include "app/CqError.h"
-#include "app/SaveFile.h"
+#include "base/CqError.h"
+#include "base/SaveFile.h"
 #include "platform/AnsiText.h"
 
 namespace {

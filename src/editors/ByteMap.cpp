@@ -1,9 +1,9 @@
 #include "editors/ByteMap.h"
 
-#include "app/CqError.h"
-#include "app/SaveFile.h"
-#include "app/UComon.h"
-#include "comm/IntegerText.h"
+#include "base/CqError.h"
+#include "base/IntegerText.h"
+#include "base/SaveFile.h"
+#include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorReader.h"
 

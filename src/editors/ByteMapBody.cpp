@@ -1,6 +1,6 @@
 #include "editors/ByteMapBody.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 
 #include <QEvent>
 #include <QFocusEvent>

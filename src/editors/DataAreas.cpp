@@ -1,6 +1,6 @@
 #include "editors/DataAreas.h"
 
-#include "comm/IntegerText.h"
+#include "base/IntegerText.h"
 #include "comm/ParGenDocument.h"
 
 QList<qint32> dataAreaSizes(const ParGenDocument &document, const QList<DataArea> &areas) {

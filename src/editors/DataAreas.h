@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ParGenNames.h"
 #include "editors/EditorDeclaration.h"
 
 #include <QList>
@@ -9,10 +10,10 @@ class ParGenDocument;
 
 // The parameter-file elements that size the data areas of the table editors.
 namespace DataAreaElements {
-inline const QString NbInput = QStringLiteral("EtherNetIP_NB_Input");
-inline const QString NbOutput = QStringLiteral("EtherNetIP_NB_Output");
-inline const QString NumByteIn = QStringLiteral("Eth_NumByte_IN");
-inline const QString NumByteOut = QStringLiteral("Eth_NumByte_OUT");
+inline const QString NbInput = QLatin1String(ParGenNames::NB_Input);
+inline const QString NbOutput = QLatin1String(ParGenNames::NB_Output);
+inline const QString NumByteIn = QLatin1String(ParGenNames::NumByte_IN);
+inline const QString NumByteOut = QLatin1String(ParGenNames::NumByte_OUT);
 } // namespace DataAreaElements
 
 // The size of each area by the integer text rule, its fallback when the element

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Services.h"
+#include "base/Services.h"
 #include "editors/EditorDeclaration.h"
 
 #include <QStringList>
@@ -39,4 +39,5 @@ protected:
 };
 
 // The byte-map body of the raw CAN info windows (defined beside the byte-map model).
-EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages);
+EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state,
+                              IMessages &messages);

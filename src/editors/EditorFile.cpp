@@ -2,10 +2,10 @@
 
 #include "editors/EditorReader.h"
 
-#include "app/CqError.h"
-#include "app/SaveFile.h"
-#include "app/XmlLimits.h"
-#include "comm/IntegerText.h"
+#include "base/CqError.h"
+#include "base/IntegerText.h"
+#include "base/SaveFile.h"
+#include "base/XmlLimits.h"
 
 #include <QDir>
 #include <QFile>

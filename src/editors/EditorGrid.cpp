@@ -1,6 +1,6 @@
 #include "editors/EditorGrid.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "editors/EditorTable.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "editors/GridBody.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorGrid.h"
 #include "editors/GridRows.h"

@@ -1,6 +1,6 @@
 #include "editors/GridRows.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "editors/EditorTable.h"
 
 namespace {

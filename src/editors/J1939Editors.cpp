@@ -1,7 +1,7 @@
 #include "editors/EditorGroups.h"
 
-#include "app/UComon.h"
-#include "comm/IntegerText.h"
+#include "base/IntegerText.h"
+#include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
 #include "editors/FrameTables.h"

@@ -1,6 +1,6 @@
 #include "editors/ModbusAccess.h"
 
-#include "comm/IntegerText.h"
+#include "base/IntegerText.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
 

@@ -1,6 +1,6 @@
 #include "editors/EditorGroups.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "editors/EditorColumns.h"
 #include "editors/RawCan.h"
 

@@ -1,7 +1,7 @@
 #include "editors/TableChecks.h"
 
-#include "app/UComon.h"
-#include "comm/IntegerText.h"
+#include "base/IntegerText.h"
+#include "base/UComon.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
 #include "editors/TableEditorFrame.h"
 
-#include "app/ErrorDisplay.h"
-#include "app/LbButton.h"
-#include "app/TitlePanel.h"
-#include "app/UComon.h"
-#include "app/WindowPlacement.h"
+#include "base/ErrorDisplay.h"
+#include "base/UComon.h"
 #include "editors/GridBody.h"
+#include "widgets/LbButton.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>

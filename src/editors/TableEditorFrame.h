@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Services.h"
+#include "base/Services.h"
 #include "editors/EditorDeclaration.h"
 
 #include <QDialog>

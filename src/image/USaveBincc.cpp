@@ -1,8 +1,10 @@
 #include "image/USaveBincc.h"
 
-#include "app/SaveFile.h"
-#include "app/UComon.h"
-#include "comm/IntegerText.h"
+#include "base/ParGenNames.h"
+
+#include "base/IntegerText.h"
+#include "base/SaveFile.h"
+#include "base/UComon.h"
 #include "comm/ParGenDocument.h"
 
 #include <QDir>
@@ -147,22 +149,19 @@ void USaveBincc::Load_Device_Parameters(const std::optional<ParGenDocument> &fil
     Par.Fixed_132 = 0;
     if (!file)
         return;
-    loadOctets(Par.EIP_IP, *file, {"EtherNetIP_IP1", "EtherNetIP_IP2", "EtherNetIP_IP3", "EtherNetIP_IP4"},
-               {192, 168, 0, 5});
-    loadOctets(Par.EIP_Subnet_Mask, *file, {"EtherNetIP_SM1", "EtherNetIP_SM2", "EtherNetIP_SM3", "EtherNetIP_SM4"},
-               {255, 255, 255, 0});
-    loadOctets(Par.EIP_Gateway, *file, {"EtherNetIP_GAT1", "EtherNetIP_GAT2", "EtherNetIP_GAT3", "EtherNetIP_GAT4"},
-               {192, 168, 0, 1});
-    if (file->key(QStringLiteral("EtherNetIP_EN_GAT")).value_or(QString()) != QLatin1String("1"))
+    loadOctets(Par.EIP_IP, *file, ParGenNames::IP, {192, 168, 0, 5});
+    loadOctets(Par.EIP_Subnet_Mask, *file, ParGenNames::SM, {255, 255, 255, 0});
+    loadOctets(Par.EIP_Gateway, *file, ParGenNames::GAT, {192, 168, 0, 1});
+    if (file->key(QLatin1String(ParGenNames::EN_GAT)).value_or(QString()) != QLatin1String("1"))
         Par.EIP_Gateway.fill(255);
     // The port is fixed in this model; the file's EtherNetIP_PORT is not read.
     Par.EIP_Port_A = 44818;
     Par.EIP_Port_B = 44818;
     // Counts and node keep the whole value: no range check, by design of the format.
-    Par.EIP_NB_Input = quint32(integerOf(*file, "EtherNetIP_NB_Input", 455));
-    Par.EIP_NB_Output = quint32(integerOf(*file, "EtherNetIP_NB_Output", 455));
-    Par.DNet_Node_ID = quint32(integerOf(*file, "DNETS_ID_DEV", 10));
-    Par.DNet_Baudrate = baudRateOfIndex(integerOf(*file, "DNETS_BAUDRATE", 2));
+    Par.EIP_NB_Input = quint32(integerOf(*file, ParGenNames::NB_Input, 455));
+    Par.EIP_NB_Output = quint32(integerOf(*file, ParGenNames::NB_Output, 455));
+    Par.DNet_Node_ID = quint32(integerOf(*file, ParGenNames::ID_DEV, 10));
+    Par.DNet_Baudrate = baudRateOfIndex(integerOf(*file, ParGenNames::BAUDRATE, 2));
 }
 
 void USaveBincc::Compile_Configuration() {

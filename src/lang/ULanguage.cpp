@@ -1,6 +1,6 @@
 #include "lang/ULanguage.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "lang/DefaultTexts.h"
 #include "platform/TextDecoding.h"
 
@@ -16,7 +16,9 @@ constexpr QChar kPilcrow(0x00B6);
 // megabyte of text in a visible caption costs about a second of layout.
 constexpr qint64 kMaxLanguageFileBytes = 2 * 1024 * 1024;
 
-bool isLayoutChar(QChar c) { return c.unicode() <= 32; }
+bool isLayoutChar(QChar c) {
+    return c.unicode() <= 32;
+}
 
 QStringView trimLayout(QStringView text) {
     qsizetype begin = 0;

@@ -1,8 +1,8 @@
 #include "options/AdvanceSetup.h"
 
-#include "app/CqError.h"
-#include "app/UComon.h"
-#include "app/XmlLimits.h"
+#include "base/CqError.h"
+#include "base/UComon.h"
+#include "base/XmlLimits.h"
 #include "comm/ParGenDocument.h"
 #include "options/AdvanceCommands.h"
 

@@ -1,15 +1,15 @@
 #include "options/UAdvanceFunctions.h"
 
-#include "app/CqError.h"
-#include "app/ErrorDisplay.h"
-#include "app/LbButton.h"
-#include "app/TitlePanel.h"
-#include "app/UComon.h"
-#include "app/WindowPlacement.h"
+#include "base/CqError.h"
+#include "base/ErrorDisplay.h"
+#include "base/UComon.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorTable.h"
 #include "options/AdvanceCommands.h"
 #include "options/AdvanceSetup.h"
+#include "widgets/LbButton.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,16 +1,16 @@
 #include "options/USoftOptions.h"
 
 #include "app/ClickLabel.h"
-#include "app/ErrorDisplay.h"
-#include "app/LbButton.h"
-#include "app/TitlePanel.h"
-#include "app/UComon.h"
 #include "app/UVelmoraneFirmWare.h"
-#include "app/WindowPlacement.h"
+#include "base/ErrorDisplay.h"
+#include "base/UComon.h"
 #include "lang/ULanguage.h"
 #include "options/LanguageList.h"
 #include "options/UAdvanceFunctions.h"
 #include "options/VersionCheck.h"
+#include "widgets/LbButton.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QBitmap>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "platform/StartProgram.h"
 
-#include "app/CqError.h"
+#include "base/CqError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "projects/ProjectFolders.h"
 
-#include "app/UComon.h"
-#include "app/XmlLimits.h"
+#include "base/UComon.h"
+#include "base/XmlLimits.h"
 
 #include <QDir>
 #include <QDirIterator>

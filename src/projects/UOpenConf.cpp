@@ -1,10 +1,10 @@
 #include "projects/UOpenConf.h"
 
-#include "app/LbButton.h"
-#include "app/TitlePanel.h"
-#include "app/UComon.h"
-#include "app/WindowPlacement.h"
+#include "base/UComon.h"
 #include "projects/ProjectFolders.h"
+#include "widgets/LbButton.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QLabel>
 #include <QListWidget>

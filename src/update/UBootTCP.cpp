@@ -1,14 +1,14 @@
 #include "update/UBootTCP.h"
 
-#include "app/ErrorDisplay.h"
-#include "app/LbButton.h"
-#include "app/TitlePanel.h"
-#include "app/UComon.h"
-#include "app/WindowPlacement.h"
+#include "base/ErrorDisplay.h"
+#include "base/UComon.h"
 #include "image/USaveBincc.h"
 #include "update/AddressFields.h"
 #include "update/PingTest.h"
 #include "update/UpdaterCommand.h"
+#include "widgets/LbButton.h"
+#include "widgets/TitlePanel.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>

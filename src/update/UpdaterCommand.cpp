@@ -1,6 +1,6 @@
 #include "update/UpdaterCommand.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 
 #include <QDir>
 #include <QStringList>

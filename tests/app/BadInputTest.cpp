@@ -3,11 +3,11 @@
 #include "BadInput.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/CqError.h"
-#include "app/LbButton.h"
 #include "app/SettingsFile.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "base/CqError.h"
 #include "options/USoftOptions.h"
+#include "widgets/LbButton.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

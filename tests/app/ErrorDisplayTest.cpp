@@ -1,6 +1,6 @@
+#include "base/ErrorDisplay.h"
 #include "Fakes.h"
-#include "app/CqError.h"
-#include "app/ErrorDisplay.h"
+#include "base/CqError.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "lang/ULanguage.h"
+#include "widgets/LbButton.h"
 
 #include <QDir>
 #include <QLabel>
@@ -47,11 +47,11 @@ TEST_F(MainWindow, FirstStartMakesFoldersAndShowsNoConfiguration) {
 TEST_F(MainWindow, ControlsSitWhereDesigned) {
     p.start();
     const Geometry expected[] = {
-        {"Btn_Info", {516, 8, 50, 50}, true},       {"Btn_Opz", {574, 8, 50, 50}, true},
-        {"Btn_Close", {632, 8, 50, 50}, true},      {"Btn_New", {80, 112, 170, 36}, true},
-        {"Btn_Open", {258, 112, 170, 36}, true},    {"Btn_Prm_Gen", {80, 156, 170, 36}, true},
+        {"Btn_Info", {516, 8, 50, 50}, true},        {"Btn_Opz", {574, 8, 50, 50}, true},
+        {"Btn_Close", {632, 8, 50, 50}, true},       {"Btn_New", {80, 112, 170, 36}, true},
+        {"Btn_Open", {258, 112, 170, 36}, true},     {"Btn_Prm_Gen", {80, 156, 170, 36}, true},
         {"Btn_CreateBin", {80, 200, 170, 36}, true}, {"Shape2", {80, 70, 348, 36}, true},
-        {"Shape1", {10, 251, 674, 1}, true},        {"LL_Update", {208, 19, 294, 17}, false},
+        {"Shape1", {10, 251, 674, 1}, true},         {"LL_Update", {208, 19, 294, 17}, false},
     };
     for (const Geometry &g : expected) {
         QWidget *w = child<QWidget>(g.name);
@@ -60,9 +60,9 @@ TEST_F(MainWindow, ControlsSitWhereDesigned) {
         EXPECT_EQ(!w->isHidden(), g.visible) << g.name;
     }
     const std::pair<const char *, QPoint> labels[] = {
-        {"L_SW_Code", {16, 8}},  {"L_SW_Desc", {16, 42}},   {"L_Begin", {16, 84}},      {"L_Name_Conf", {87, 75}},
+        {"L_SW_Code", {16, 8}},       {"L_SW_Desc", {16, 42}}, {"L_Begin", {16, 84}},   {"L_Name_Conf", {87, 75}},
         {"L_Name_Conf_L2", {87, 88}}, {"L_Step_1", {16, 128}}, {"L_Step_2", {16, 172}}, {"L_Step_3", {16, 216}},
-        {"L_Quellnet", {565, 216}}, {"L_Step_9", {16, 480}}};
+        {"L_Quellnet", {565, 216}},   {"L_Step_9", {16, 480}}};
     for (const auto &[name, pos] : labels)
         EXPECT_EQ(child<QWidget>(name)->pos(), pos) << name;
     for (int i = 4; i <= 9; ++i)
@@ -109,7 +109,8 @@ TEST_F(MainWindow, ForgetsADeletedOrUnsafeConfiguration) {
 }
 
 TEST_F(MainWindow, TimerFollowsBothFlags) {
-    const std::tuple<const char *, const char *, bool> cases[] = {{"1", "1", true}, {"1", "0", false}, {"0", "1", false}};
+    const std::tuple<const char *, const char *, bool> cases[] = {
+        {"1", "1", true}, {"1", "0", false}, {"0", "1", false}};
     for (const auto &[internet, update, on] : cases) {
         TestProgram q;
         q.writeFile("Velmoran.xml", QByteArray("<C><lastinternet><enable_internet>") + internet +

@@ -1,6 +1,6 @@
 #include "app/SettingsFile.h"
 #include "BadInput.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/XmlLimits.h"
+#include "base/XmlLimits.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "descriptors/GsdWriter.h"

@@ -3,12 +3,12 @@
 #include "BadInput.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/CqError.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "base/CqError.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "comm/UParGen.h"
+#include "widgets/LbButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

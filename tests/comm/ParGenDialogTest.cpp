@@ -1,10 +1,10 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "comm/UParGen.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
+#include "widgets/LbButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #include "comm/ParGenFile.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenSettings.h"
 

@@ -1,4 +1,4 @@
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "descriptors/UEds.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "descriptors/GsdWriter.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "comm/ParGenDocument.h"
 
 #include <QDir>

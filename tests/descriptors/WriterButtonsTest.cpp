@@ -1,10 +1,10 @@
 // The hidden main-window buttons that run the description writers.
 #include "GridDriver.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
+#include "widgets/LbButton.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // 127.0.0.1:2007 is free whatever else runs on the machine; nothing leaves it.
 #include "../updater/LoopbackTftpServer.h"
 #include "XSession.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "image/USaveBincc.h"
 
 #include <QDir>

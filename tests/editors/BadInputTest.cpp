@@ -3,13 +3,12 @@
 #include "BadInput.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/CqError.h"
-#include "app/LbButton.h"
+#include "base/CqError.h"
 #include "editors/EditorFile.h"
 #include "editors/EditorTable.h"
 #include "editors/ModbusAccess.h"
 #include "editors/TableEditorFrame.h"
-#include "editors/TableEditorFrame.h"
+#include "widgets/LbButton.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -37,7 +36,9 @@ const Editor kEditors[] = {
      "NPoint=\"2\" PollTime=\"100\" MaxError=\"3\" Position=\"0\" Bit=\"\" Swap=\"Y\" Swap_Word=\"N\" "
      "Mnemonic=\"first\"/></Modbus_Read>",
      ModbusAccess::Variant::TcpMaster, 13,
-     [](TestProgram &p) -> TableEditorFrame * { return p.program().windows().editor("TFModbus_TCP_Master_Set_Access"); }},
+     [](TestProgram &p) -> TableEditorFrame * {
+         return p.program().windows().editor("TFModbus_TCP_Master_Set_Access");
+     }},
     {"Set Access", QStringLiteral("PROJECTS/Line3/Modbus_Access.xml"), "EtherNetIP_to_Modbus",
      "<Modbus_Read><row Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"2\" PollTime=\"100\" "
      "MaxError=\"3\" Position=\"0\" Bit=\"\" Swap=\"Y\" Mnemonic=\"first\"/></Modbus_Read>",

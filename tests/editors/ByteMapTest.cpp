@@ -1,6 +1,6 @@
 #include "editors/ByteMap.h"
 #include "EditorFixtures.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 
 #include <QDir>
 #include <QFile>

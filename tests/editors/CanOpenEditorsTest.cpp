@@ -1,6 +1,6 @@
 #include "editors/CanOpenEditors.h"
 #include "EditorFixtures.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "editors/EditorGroups.h"
 
 #include <QFile>

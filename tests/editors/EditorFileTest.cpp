@@ -1,6 +1,6 @@
 #include "editors/EditorFile.h"
 #include "EditorFixtures.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "editors/ModbusAccess.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "editors/EditorTable.h"
 #include "lang/ULanguage.h"
 

@@ -1,6 +1,6 @@
 #include "editors/EditorRegistry.h"
 #include "EditorFixtures.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "editors/DataAreas.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "editors/GridRows.h"
 #include "EditorFixtures.h"
 #include "Fakes.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "editors/ModbusAccess.h"
 #include "EditorFixtures.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

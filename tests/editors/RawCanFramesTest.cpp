@@ -1,5 +1,5 @@
 #include "EditorFixtures.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 #include "editors/EditorFile.h"
 #include "editors/EditorRegistry.h"
 

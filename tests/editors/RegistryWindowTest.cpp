@@ -2,12 +2,12 @@
 #include "GridDriver.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorRegistry.h"
 #include "editors/GridBody.h"
 #include "editors/TableEditorFrame.h"
+#include "widgets/LbButton.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

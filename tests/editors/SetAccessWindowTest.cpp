@@ -1,10 +1,10 @@
 #include "GridDriver.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "editors/EditorGrid.h"
 #include "editors/TableEditorFrame.h"
+#include "widgets/LbButton.h"
 
 #include <QTabWidget>
 #include <QTest>

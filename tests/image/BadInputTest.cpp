@@ -3,13 +3,13 @@
 // bank.bin and every other file stay as they were.
 #include "BadInput.h"
 #include "TestProgram.h"
-#include "app/CqError.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "base/CqError.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "image/USaveBincc.h"
 #include "update/UBootTCP.h"
+#include "widgets/LbButton.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "image/USaveBincc.h"
-#include "app/CqError.h"
-#include "app/UComon.h"
+#include "base/CqError.h"
+#include "base/UComon.h"
 #include "comm/ParGenDocument.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/UComon.h"
-#include "lang/DefaultTexts.h"
 #include "lang/ULanguage.h"
+#include "base/UComon.h"
+#include "lang/DefaultTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,9 @@
 
 namespace {
 
-QStringList blankTable() { return QStringList(kTextTableSize, QStringLiteral(" ")); }
+QStringList blankTable() {
+    return QStringList(kTextTableSize, QStringLiteral(" "));
+}
 
 struct LineCase {
     const char *line; // UTF-8
@@ -17,7 +19,9 @@ struct LineCase {
     const char *text;
 };
 
-void PrintTo(const LineCase &c, std::ostream *os) { *os << c.line; }
+void PrintTo(const LineCase &c, std::ostream *os) {
+    *os << c.line;
+}
 
 class LanguageLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -42,21 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LineCase{"STR0012 = Information", 12, "Information"},
                       LineCase{"STR0009 = \xC2\xB6None Configuration Opened \xC2\xB6 /#/ main window", 9,
                                "None Configuration Opened "},
-                      LineCase{"STR0061 = \xC2\xB6\xC2\xB6", 61, ""},
-                      LineCase{"STR12=Information", 1, "Information"}, LineCase{"STR2500 = Begin", -1, ""},
-                      LineCase{"str0012 = Information", -1, ""}, LineCase{"STR0012 =", -1, ""},
-                      LineCase{"STR0012 =    ", -1, ""}, LineCase{"\t  STR0015 = Tab led", 15, "Tab led"},
-                      LineCase{"STR0015 Missing equals", -1, ""}, LineCase{"STRabc = x", -1, ""},
-                      LineCase{"STR-001 = x", -1, ""}, LineCase{"STR2499 = Last", 2499, "Last"},
-                      LineCase{"STR0000 = First", 0, "First"}, LineCase{"STR = x", -1, ""},
-                      LineCase{"STR0 = x", 0, "x"}, LineCase{"STR0012 = /#/ only a comment", -1, ""},
-                      LineCase{"STR0012 = a = b", 12, "a = b"},
+                      LineCase{"STR0061 = \xC2\xB6\xC2\xB6", 61, ""}, LineCase{"STR12=Information", 1, "Information"},
+                      LineCase{"STR2500 = Begin", -1, ""}, LineCase{"str0012 = Information", -1, ""},
+                      LineCase{"STR0012 =", -1, ""}, LineCase{"STR0012 =    ", -1, ""},
+                      LineCase{"\t  STR0015 = Tab led", 15, "Tab led"}, LineCase{"STR0015 Missing equals", -1, ""},
+                      LineCase{"STRabc = x", -1, ""}, LineCase{"STR-001 = x", -1, ""},
+                      LineCase{"STR2499 = Last", 2499, "Last"}, LineCase{"STR0000 = First", 0, "First"},
+                      LineCase{"STR = x", -1, ""}, LineCase{"STR0 = x", 0, "x"},
+                      LineCase{"STR0012 = /#/ only a comment", -1, ""}, LineCase{"STR0012 = a = b", 12, "a = b"},
                       LineCase{"STR0012 = Cut\xC2\xB6here", 12, "Cut"},
-                      LineCase{"STR0012 = \xC2\xB6  lead", 12, "  lead"},
-                      LineCase{"STR0012 = x /#/ y /#/ z", 12, "x"},
-                      LineCase{"STR 12  = spaced index", 12, "spaced index"},
-                      LineCase{"STR0012 = Grüße", 12, "Grüße"}, LineCase{"", -1, ""},
-                      LineCase{"/#/ STR0012 = x", -1, ""}));
+                      LineCase{"STR0012 = \xC2\xB6  lead", 12, "  lead"}, LineCase{"STR0012 = x /#/ y /#/ z", 12, "x"},
+                      LineCase{"STR 12  = spaced index", 12, "spaced index"}, LineCase{"STR0012 = Grüße", 12, "Grüße"},
+                      LineCase{"", -1, ""}, LineCase{"/#/ STR0012 = x", -1, ""}));
 
 TEST(LanguageText, LaterLinesWinAndAllLineEndsCount) {
     QStringList table = blankTable();
@@ -137,7 +138,9 @@ struct EncodingCase {
     const char *expected0; // UTF-8; nullptr: built-in text stays
 };
 
-void PrintTo(const EncodingCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EncodingCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class LanguageEncodings : public LanguageFiles, public ::testing::WithParamInterface<EncodingCase> {};
 
@@ -162,13 +165,24 @@ TEST_P(LanguageEncodings, DecodesByMarkOrContent) {
 INSTANTIATE_TEST_SUITE_P(
     Encodings, LanguageEncodings,
     ::testing::Values(
-        EncodingCase{"Utf8Bom", QByteArray("\xEF\xBB\xBFSTR0000 = \xC3\x9C" "ber\n"), "\xC3\x9C" "ber"},
+        EncodingCase{"Utf8Bom",
+                     QByteArray("\xEF\xBB\xBFSTR0000 = \xC3\x9C"
+                                "ber\n"),
+                     "\xC3\x9C"
+                     "ber"},
         EncodingCase{"Utf8NoBom", QByteArray("STR0000 = \xE2\x82\xAC 5\n"), "\xE2\x82\xAC 5"},
-        EncodingCase{"Ansi", QByteArray("STR0000 = \xDC" "ber \x80\n"), "\xC3\x9C" "ber \xE2\x82\xAC"},
-        EncodingCase{"Utf16LE", utf16(QStringLiteral("STR0000 = Über\r\n"), true), "\xC3\x9C" "ber"},
-        EncodingCase{"Utf16BE", utf16(QStringLiteral("STR0000 = Über\r\n"), false), "\xC3\x9C" "ber"},
-        EncodingCase{"Utf16OddLength", utf16(QStringLiteral("STR0000 = X"), true) + QByteArray("\x00", 1),
-                     nullptr},
+        EncodingCase{"Ansi",
+                     QByteArray("STR0000 = \xDC"
+                                "ber \x80\n"),
+                     "\xC3\x9C"
+                     "ber \xE2\x82\xAC"},
+        EncodingCase{"Utf16LE", utf16(QStringLiteral("STR0000 = Über\r\n"), true),
+                     "\xC3\x9C"
+                     "ber"},
+        EncodingCase{"Utf16BE", utf16(QStringLiteral("STR0000 = Über\r\n"), false),
+                     "\xC3\x9C"
+                     "ber"},
+        EncodingCase{"Utf16OddLength", utf16(QStringLiteral("STR0000 = X"), true) + QByteArray("\x00", 1), nullptr},
         EncodingCase{"Utf16LoneSurrogate",
                      utf16(QStringLiteral("STR0000 = X") + QChar(0xD800) + QStringLiteral("\n"), true), nullptr},
         EncodingCase{"TrailingNul", QByteArray("STR0000 = A\0\n", 13), "A"},

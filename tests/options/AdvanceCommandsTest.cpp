@@ -1,6 +1,6 @@
 #include "options/AdvanceCommands.h"
-#include "app/CqError.h"
-#include "app/UComon.h"
+#include "base/CqError.h"
+#include "base/UComon.h"
 #include "lang/ULanguage.h"
 #include "options/AdvanceSetup.h"
 

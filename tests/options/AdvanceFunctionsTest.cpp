@@ -3,11 +3,11 @@
 // at 127.0.0.2 through the parameter file, so nothing ever leaves the machine.
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorTable.h"
 #include "options/UAdvanceFunctions.h"
 #include "options/USoftOptions.h"
+#include "widgets/LbButton.h"
 
 #include <QComboBox>
 #include <QDir>

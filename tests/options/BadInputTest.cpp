@@ -6,13 +6,13 @@
 #include "LoopbackHttpServer.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorTable.h"
-#include "options/CurlHttpClient.h"
 #include "options/UAdvanceFunctions.h"
 #include "options/USoftOptions.h"
+#include "platform/CurlHttpClient.h"
+#include "widgets/LbButton.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

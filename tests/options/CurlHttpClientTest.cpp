@@ -1,6 +1,6 @@
-#include "options/CurlHttpClient.h"
+#include "platform/CurlHttpClient.h"
 #include "LoopbackHttpServer.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 #include "options/VersionCheck.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "FakeHttp.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "options/USoftOptions.h"
+#include "widgets/LbButton.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "FakeHttp.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "widgets/LbButton.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "options/VersionCheck.h"
 #include "FakeHttp.h"
-#include "app/Services.h"
-#include "app/UComon.h"
+#include "base/Services.h"
+#include "base/UComon.h"
 
 #include <gtest/gtest.h>
 

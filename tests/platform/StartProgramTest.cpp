@@ -1,5 +1,5 @@
 #include "platform/StartProgram.h"
-#include "app/CqError.h"
+#include "base/CqError.h"
 
 #include <QDir>
 #include <QElapsedTimer>

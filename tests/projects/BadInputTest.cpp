@@ -3,10 +3,10 @@
 // changed anywhere.
 #include "BadInput.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/SettingsFile.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "projects/UNew_Project.h"
+#include "widgets/LbButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "projects/UNew_Project.h"
+#include "widgets/LbButton.h"
 
 #include <QDir>
 #include <QLabel>

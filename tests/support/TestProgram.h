@@ -2,7 +2,7 @@
 
 #include "Fakes.h"
 #include "app/CqProgram.h"
-#include "app/UComon.h"
+#include "base/UComon.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "update/UBootTCP.h"
 #include "TestProgram.h"
 #include "UpdateFakes.h"
-#include "app/LbButton.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "widgets/LbButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

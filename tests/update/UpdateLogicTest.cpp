@@ -38,7 +38,7 @@ TEST(PingTestRun, TwoRepliesOrTenSecondsAndTheLastAttemptDecides) {
         PingTest test(pinger, clock);
         const qint64 start = clock.now;
         const O outcome = test.run(
-            {[] { return QStringLiteral("127.0.0.1"); }, [&] { ++processed; }, [&](R r) { replies.append(r); }});
+            {[] { return QStringLiteral("127.0.0.1"); }, [&] { ++processed; }, [&](R r) { replies.append(r); }, {}});
         EXPECT_EQ(outcome, c.outcome) << c.what;
         EXPECT_GE(test.attempts(), c.minAttempts) << c.what;
         EXPECT_LE(test.attempts(), c.maxAttempts) << c.what;
@@ -58,7 +58,7 @@ TEST(PingTestRun, BuildsTheAddressAgainForEveryAttempt) {
     pinger.script.enqueue(R::Reply);
     int n = 0;
     PingTest test(pinger, clock);
-    test.run({[&] { return QStringLiteral("127.0.0.%1").arg(++n); }, {}, {}});
+    test.run({[&] { return QStringLiteral("127.0.0.%1").arg(++n); }, {}, {}, {}});
     EXPECT_EQ(pinger.addresses, QStringList({"127.0.0.1", "127.0.0.2"}));
 }
 

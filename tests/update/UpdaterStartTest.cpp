@@ -1,8 +1,8 @@
 #include "TestProgram.h"
 #include "UpdateFakes.h"
-#include "app/LbButton.h"
 #include "platform/StartProgram.h"
 #include "update/UBootTCP.h"
+#include "widgets/LbButton.h"
 
 #include <QDir>
 #include <QGuiApplication>

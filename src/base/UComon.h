@@ -10,7 +10,8 @@ public:
     explicit UComon(const QString &programFolder);
 
     // Constants of this build.
-    static inline const QString Window_Title = QStringLiteral("Quellnet - Velmoran CQ40311 - EtherNet/IP / DeviceNet Slave ");
+    static inline const QString Window_Title =
+        QStringLiteral("Quellnet - Velmoran CQ40311 - EtherNet/IP / DeviceNet Slave ");
     static inline const QString SW_Code = QStringLiteral("CQ40311");
     static inline const QString SW_Description = QStringLiteral("EtherNet/IP / DeviceNet Slave - Converter");
     static inline const QString Device_Code = QStringLiteral("GX40311");

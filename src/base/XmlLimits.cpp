@@ -1,4 +1,4 @@
-#include "app/XmlLimits.h"
+#include "base/XmlLimits.h"
 
 #include <QDomDocument>
 #include <QIODevice>

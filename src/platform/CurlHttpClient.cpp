@@ -1,4 +1,4 @@
-#include "options/CurlHttpClient.h"
+#include "platform/CurlHttpClient.h"
 
 #include <curl/curl.h>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "app/SaveFile.h"
+#include "base/SaveFile.h"
 
-#include "app/CqError.h"
+#include "base/CqError.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "app/ErrorDisplay.h"
+#include "base/ErrorDisplay.h"
 
-#include "app/CqError.h"
+#include "base/CqError.h"
 
 bool runGuarded(IMessages &messages, const std::function<void()> &action) {
     try {

@@ -10,4 +10,6 @@
 std::optional<qint32> integerText(QStringView text);
 
 // integerText or the caller's default.
-inline qint32 integerTextOr(QStringView text, qint32 fallback) { return integerText(text).value_or(fallback); }
+inline qint32 integerTextOr(QStringView text, qint32 fallback) {
+    return integerText(text).value_or(fallback);
+}

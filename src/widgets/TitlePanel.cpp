@@ -1,6 +1,6 @@
-#include "app/TitlePanel.h"
+#include "widgets/TitlePanel.h"
 
-#include "app/UComon.h"
+#include "base/UComon.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "comm/IntegerText.h"
+#include "base/IntegerText.h"
 
 #include <QString>
 #include <limits>

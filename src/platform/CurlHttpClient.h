@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Services.h"
+#include "base/Services.h"
 
 // HTTP GET through libcurl, shaped for the version check: HTTP/1.0, fixed
 // Accept and User-Agent headers, no cookies, no proxy, no redirects followed,

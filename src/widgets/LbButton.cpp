@@ -1,4 +1,4 @@
-#include "app/LbButton.h"
+#include "widgets/LbButton.h"
 
 #include <QPainter>
 

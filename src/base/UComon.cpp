@@ -1,4 +1,4 @@
-#include "app/UComon.h"
+#include "base/UComon.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +45,9 @@ void UComon::Set_Files() {
     File_DMX_Default_Values = dir.filePath(QStringLiteral("DMX_Default_Values.xml"));
 }
 
-QString UComon::settingsPath() const { return QDir(Program_Folder).filePath(QStringLiteral("Velmoran.xml")); }
+QString UComon::settingsPath() const {
+    return QDir(Program_Folder).filePath(QStringLiteral("Velmoran.xml"));
+}
 
 void UComon::createFolders() const {
     for (const QString &folder : {Master_Folder, Projects_Folder, Language_Folder}) {
