@@ -4,10 +4,11 @@
 #include "base/UComon.h"
 #include "base/XmlLimits.h"
 #include "comm/ParGenDocument.h"
+#include "editors/EditorReader.h"
+#include "editors/ModbusAccess.h"
 #include "options/AdvanceCommands.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,18 +19,20 @@ namespace {
 const char *const kAttributes[] = {"Slave_ID", "Type", "Address", "NPoint", "Mnemonic"};
 
 // "Read; Slave ID = 1; Type = ...; " with the labels of the entry's kind.
-QString describe(const QDomElement &entry, int kindText, int firstLabel, const UComon &texts) {
+QString describe(const AttributeRow &entry, int kindText, int firstLabel, const UComon &texts) {
     QString d = texts.T(kindText) + QStringLiteral("; ");
     for (int i = 0; i < 5; ++i)
-        d += texts.T(firstLabel + i) + QStringLiteral(" = ") + entry.attribute(QLatin1String(kAttributes[i])) +
+        d += texts.T(firstLabel + i) + QStringLiteral(" = ") + entry.value(QLatin1String(kAttributes[i])) +
              QStringLiteral("; ");
     return d;
 }
 
-void addEntries(const QDomNode &list, int kindText, int firstLabel, const UComon &texts, QStringList &out) {
-    for (QDomElement e = list.firstChildElement(); !e.isNull() && out.size() < AdvanceCommands::Polls;
-         e = e.nextSiblingElement())
-        out.append(describe(e, kindText, firstLabel, texts));
+void addEntries(const LenientSection &list, int kindText, int firstLabel, const UComon &texts, QStringList &out) {
+    for (const AttributeRow &row : list.rows) {
+        if (out.size() >= AdvanceCommands::Polls)
+            return;
+        out.append(describe(row, kindText, firstLabel, texts));
+    }
 }
 
 } // namespace
@@ -57,22 +60,12 @@ QStringList pollDescriptions(const QString &setAccessPath, const UComon &texts) 
 }
 
 QStringList pollDescriptions(const QByteArray &bytes, const QString &nameForMessages, const UComon &texts) {
-    // The same bound as the editor that writes this file.
-    if (const auto why = XmlLimits::refusal(bytes, XmlLimits::MaxEditorFileBytes))
-        throw CqError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(nameForMessages), *why));
-    QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column))
-        throw CqError(QStringLiteral("%1: %2 (line %3, column %4)")
-                          .arg(QDir::toNativeSeparators(nameForMessages), message)
-                          .arg(line)
-                          .arg(column));
-    const QDomNode root = doc.firstChild();
+    // Read through the Set Access editor's own format, so its names exist once.
+    const QList<LenientSection> tables =
+        readLenient(ModbusAccess::format(ModbusAccess::Variant::SetAccess), bytes, nameForMessages);
     QStringList out;
-    addEntries(root.firstChildElement(QStringLiteral("Modbus_Read")), 1235, 1241, texts, out);
-    addEntries(root.firstChildElement(QStringLiteral("Modbus_Write")), 1236, 1246, texts, out);
+    addEntries(tables.at(0), 1235, 1241, texts, out);
+    addEntries(tables.at(1), 1236, 1246, texts, out);
     return out;
 }
 

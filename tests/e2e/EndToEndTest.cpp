@@ -1,3 +1,4 @@
+#include "ControlPositions.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -18,30 +19,6 @@ QByteArray readAll(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// The main window's controls, relative to its client area.
-constexpr QPoint kNew(80 + 85, 112 + 18);
-constexpr QPoint kSetCommunication(80 + 85, 156 + 18);
-constexpr QPoint kUpdateDevice(80 + 85, 200 + 18);
-constexpr QPoint kOptions(574 + 25, 8 + 25);
-constexpr QPoint kClose(632 + 25, 8 + 25);
-
-// Set Communication, both boxes expanded: the boxes sit at (8, 70) and (8, 368).
-constexpr QPoint kIp4(8 + 214 + 30, 70 + 43 + 10);
-constexpr QPoint kNodeId(8 + 82 + 96, 368 + 21 + 10);
-constexpr QPoint kBaudRate(8 + 82 + 96, 368 + 55 + 10);
-constexpr QPoint kParGenOk(71 + 56, 460 + 13 + 14);
-
-// Update Device wizard (350 x 233, button panel at the bottom 40 pixels).
-constexpr int kWizardFieldLefts[] = {35, 91, 147, 203};
-constexpr int kWizardFieldTop = 97 + 10;
-constexpr QPoint kPing(35 + 55, 155 + 14);
-constexpr QPoint kNext(134 + 55, 233 - 40 + 6 + 14);
-constexpr QPoint kUpdate(16 + 60, 233 - 40 + 6 + 14);
-
-// Software Options (509 x 373): the third language slot's flag, below the tab bar.
-constexpr QPoint kThirdLanguageFlag(24 + 24, 69 + 26 + 148 + 24);
-constexpr QPoint kOptionsOk(16 + 55, 373 - 40 + 6 + 14);
 
 const QByteArray kTypicalParGen =
     "<Par_Gen><EtherNetIP_IP1>192</EtherNetIP_IP1><EtherNetIP_IP2>168</EtherNetIP_IP2>"
@@ -133,46 +110,6 @@ protected:
         EXPECT_FALSE(dialog.isEmpty()) << title.toStdString() << " did not open";
         QThread::msleep(300);
         return dialog;
-    }
-
-    // What a window manager's close box sends: the WM_DELETE_WINDOW message.
-    // The session runs no window manager, so a few lines of Xlib send it.
-    void pressCloseBox(const QString &window) {
-        static const char *const script = R"(
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-e = XEvent()
-e.xclient.type = 33
-e.xclient.window = int(sys.argv[1])
-e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-e.xclient.format = 32
-e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, e.xclient.window, 0, 0, ctypes.byref(e))
-x.XFlush(d)
-x.XCloseDisplay(d)
-)";
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), x.display());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script), window});
-        if (!p.waitForFinished(5000)) {
-            p.kill();
-            p.waitForFinished(1000);
-        }
     }
 
     void closeProgram(const QString &main) {
@@ -268,7 +205,7 @@ TEST_F(EndToEnd, TypicalRunFromNewConfigurationToUpdater) {
                                  path(QStringLiteral("PROJECTS/Line3/bin/bank.bin"))}));
     // Escape does nothing on the options page; only the close box closes it.
     if (!x.findWindow(QStringLiteral("^Update Firmware from Etherner"), 300).isEmpty())
-        pressCloseBox(wizard);
+        x.pressCloseBox(wizard);
     QThread::msleep(300);
     closeProgram(main);
     EXPECT_TRUE(readAll(path(QStringLiteral("Velmoran.xml"))).contains("<projectname>Line3</projectname>"));

@@ -3,6 +3,7 @@
 // configurator, updater) happens inside a private network namespace where
 // 127.0.0.1:2007 is free whatever else runs on the machine; nothing leaves it.
 #include "../updater/LoopbackTftpServer.h"
+#include "ControlPositions.h"
 #include "XSession.h"
 #include "base/UComon.h"
 #include "image/USaveBincc.h"
@@ -29,18 +30,6 @@ namespace {
 
 constexpr char kInsideMarker[] = "CQ_UPDATER_E2E_INSIDE_NAMESPACE";
 constexpr quint16 kUpdatePort = 2007;
-
-// Main window, Set Communication and wizard controls, relative to client areas.
-constexpr QPoint kNew(80 + 85, 112 + 18);
-constexpr QPoint kSetCommunication(80 + 85, 156 + 18);
-constexpr QPoint kUpdateDevice(80 + 85, 200 + 18);
-constexpr QPoint kClose(632 + 25, 8 + 25);
-constexpr QPoint kParGenOk(71 + 56, 460 + 13 + 14);
-constexpr int kWizardFieldLefts[] = {35, 91, 147, 203};
-constexpr int kWizardFieldTop = 97 + 10;
-constexpr QPoint kPing(35 + 55, 155 + 14);
-constexpr QPoint kNext(134 + 55, 233 - 40 + 6 + 14);
-constexpr QPoint kUpdate(16 + 60, 233 - 40 + 6 + 14);
 
 // Runs a command to its end within the time limit; its exit code, or -1.
 int run(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output = nullptr) {
@@ -182,7 +171,7 @@ TEST_F(UpdaterInNamespace, NewSetCommunicationUpdateDevicePingNextUpdate) {
     EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware) << "sim40311.sim on the server differs";
 
     // The configurator's wait has ended with the updater; it takes input again.
-    x.key(wizard, QStringLiteral("Escape"));
+    x.pressCloseBox(wizard);
     QThread::msleep(300);
     x.click(main, kClose.x(), kClose.y());
     EXPECT_TRUE(x.waitForExit(10000)) << "the configurator did not end";

@@ -30,6 +30,8 @@ public:
     void click(const QString &window, int x, int y);
     void key(const QString &window, const QString &keys);
     void type(const QString &window, const QString &text);
+    // What a window manager's close box sends: the WM_DELETE_WINDOW message.
+    void pressCloseBox(const QString &window);
     QByteArray xdotool(const QStringList &args, int timeoutMs = 5000);
     QByteArray screenshot(const QString &pngPath);
 

@@ -113,13 +113,18 @@ TEST_F(TcpMasterWindow, AFailedCheckKeepsTheWindowOpenAndWritesNothing) {
     startWithConfiguration(p);
     whileOpen([&] {
         EditorGrid *write = grid(1);
-        window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        auto *tabs = window().findChild<QTabWidget *>("PageControl1");
+        tabs->setCurrentIndex(1);
         const std::pair<int, const char *> cells[] = {{1, "10.0.0.1"}, {2, "1"}, {3, "1"}, {5, "0"}, {6, "124"}};
         for (const auto &[col, text] : cells)
             typeInto(write, col, 1, text);
         chooseFromList(write, 4, 1, "Holding Register");
+        tabs->setCurrentIndex(0);
         click("Btn_OK");
         EXPECT_TRUE(window().isVisible());
+        // The user is taken to the cell at fault.
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_EQ(write->currentCell(), (GridCell{6, 1}));
         click("Btn_Cancel");
     });
     EXPECT_EQ(p.messages.errors, QStringList{"Error row 1!! [Modbus Write] NPoint must be between 1 and 123"});
