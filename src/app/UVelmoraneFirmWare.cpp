@@ -162,10 +162,12 @@ void TFVelmoraneFirmWare::createButtons() {
     Btn_CreateBin->setIcon(makeIcon(IconKind::Update));
     // The sibling models lay these out on the rows of steps 4 to 9.
     int i = 0;
+    // One drawing serves every hidden button: they share the picture.
+    const QIcon table = makeIcon(IconKind::Table);
     for (const EditorRegistry::HiddenButton &e : EditorRegistry::hiddenButtons()) {
         LbButton *b =
             addButton(e.objectName.toLatin1().constData(), 80 + 178 * (i % 3), kStepTop[3 + i / 3] - 16, 170, 36);
-        b->setIcon(makeIcon(IconKind::Table));
+        b->setIcon(table);
         b->hide();
         m_editorButtons.append(b);
         ++i;

@@ -1,23 +1,17 @@
 #include "platform/TftpClient.h"
 
+#include "platform/CurlLibrary.h"
 #include <QUrl>
 #include <chrono>
 #include <cstring>
-#include <curl/curl.h>
 #include <memory>
-#include <mutex>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL *curl) const { CurlLibrary::get().easy_cleanup(curl); }
 };
 
 } // namespace
@@ -143,8 +137,8 @@ TftpOutcome TftpClient::classify(int curlCode, const Transfer &t, const char *er
         return outcome(
             TftpOutcome::Kind::NoAnswer,
             QStringLiteral("no answer from %1 after %2 s").arg(serverText()).arg(m_limits.noAnswerMs / 1000.0));
-    const QString detail =
-        errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
+    const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
+                                          : QString::fromLatin1(CurlLibrary::get().easy_strerror(code));
     return outcome(TftpOutcome::Kind::Failed, detail);
 }
 
@@ -190,8 +184,10 @@ TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, con
 }
 
 TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName) {
-    initialiseOnce();
-    const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+    const CurlLibrary &curlLib = CurlLibrary::get();
+    if (!curlLib.loaded())
+        return outcome(TftpOutcome::Kind::Failed, curlLib.error);
+    const std::unique_ptr<CURL, EasyDeleter> curl(curlLib.easy_init());
     if (!curl)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("libcurl could not start a transfer"));
     t.noAnswerMs = m_limits.noAnswerMs;
@@ -200,31 +196,31 @@ TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName) {
     const QByteArray address = url(remoteName);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL *c = curl.get();
-    bool ok = curl_easy_setopt(c, CURLOPT_URL, address.constData()) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "tftp") == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_PROXY, "") == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_TFTP_BLKSIZE, m_limits.blockSize) == CURLE_OK &&
+    bool ok = curlLib.easy_setopt(c, CURLOPT_URL, address.constData()) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "tftp") == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_PROXY, "") == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_TFTP_BLKSIZE, m_limits.blockSize) == CURLE_OK &&
               // The first answer is awaited this long; libcurl resends the request meanwhile.
-              curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.noAnswerMs)) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_limits.totalMs)) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_VERBOSE, 1L) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_DEBUGDATA, &t) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress) == CURLE_OK &&
-              curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
+              curlLib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.noAnswerMs)) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_limits.totalMs)) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_VERBOSE, 1L) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_DEBUGDATA, &t) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
     if (t.upload) {
-        ok = ok && curl_easy_setopt(c, CURLOPT_UPLOAD, 1L) == CURLE_OK &&
-             curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.upload->size())) == CURLE_OK &&
-             curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload) == CURLE_OK &&
-             curl_easy_setopt(c, CURLOPT_READDATA, &t) == CURLE_OK;
+        ok = ok && curlLib.easy_setopt(c, CURLOPT_UPLOAD, 1L) == CURLE_OK &&
+             curlLib.easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.upload->size())) == CURLE_OK &&
+             curlLib.easy_setopt(c, CURLOPT_READFUNCTION, readUpload) == CURLE_OK &&
+             curlLib.easy_setopt(c, CURLOPT_READDATA, &t) == CURLE_OK;
     } else {
-        ok = ok && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeDownload) == CURLE_OK &&
-             curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK;
+        ok = ok && curlLib.easy_setopt(c, CURLOPT_WRITEFUNCTION, writeDownload) == CURLE_OK &&
+             curlLib.easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK;
     }
     if (!ok)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("libcurl lacks TFTP support"));
-    return classify(curl_easy_perform(c), t, errorBuffer);
+    return classify(curlLib.easy_perform(c), t, errorBuffer);
 }
