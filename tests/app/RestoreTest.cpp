@@ -3,6 +3,8 @@
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "comm/UParGen.h"
+#include "editors/EditorGrid.h"
+#include "editors/TableEditorFrame.h"
 #include "options/USoftOptions.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
@@ -81,6 +83,9 @@ TEST(RestoreAfterMinimise, KeepsTheEntriesAndTheChangeFlag) {
          [](QDialog &w) { EXPECT_TRUE(child<QCheckBox>(w, "CB_Soft_Set_Jump_Table")->isChecked()); }},
         {"Update Device", [](TWindows &ws) -> QDialog * { return ws.FBootTCP; },
          [](QDialog &w) { typeInto(w, "E_IP4", "7"); }, [](QDialog &w) { EXPECT_EQ(textOf(w, "E_IP4"), "7"); }},
+        {"Table editor", [](TWindows &ws) -> QDialog * { return ws.editor("TFSetAccess"); },
+         [](QDialog &w) { static_cast<TableEditorFrame &>(w).grid(0)->table().setCell(1, 1, "12"); },
+         [](QDialog &w) { EXPECT_EQ(static_cast<TableEditorFrame &>(w).grid(0)->table().cell(1, 1), "12"); }},
     };
     for (const RestoreCase &c : cases) {
         SCOPED_TRACE(c.what);
