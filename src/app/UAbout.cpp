@@ -13,11 +13,10 @@ TFAbout::TFAbout(UComon &state, Services &services, QWidget *parent)
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
 
-    auto *image = new ClickLabel(this, QStringLiteral("Image2"));
-    image->setGeometry(32, 24, 81, 81);
-    image->setScaledContents(true);
-    image->setPixmap(makeLogo(162));
-    connect(image, &ClickLabel::clicked, this, &TFAbout::Label4Click);
+    Image2 = new ClickLabel(this, QStringLiteral("Image2"));
+    Image2->setGeometry(32, 24, 81, 81);
+    Image2->setScaledContents(true);
+    connect(Image2, &ClickLabel::clicked, this, &TFAbout::Label4Click);
 
     QLabel *label1 = addLabel("Label1", 128, 24, QStringLiteral("Software Velmoran "));
     QFont bold = label1->font();
@@ -61,6 +60,9 @@ QLabel *TFAbout::addLabel(const char *name, int left, int top, const QString &te
 }
 
 void TFAbout::FormShow() {
+    // The logo is drawn when it is first seen, not with every start of the program.
+    if (Image2->pixmap().isNull())
+        Image2->setPixmap(makeLogo(162));
     Label2->setText(UComon::SW_Description);
     Label9->setText(UComon::SW_Code);
     Label10->setText(UComon::SW_Version);

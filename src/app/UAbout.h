@@ -24,6 +24,7 @@ private:
 
     UComon &m_state;
     Services &m_services;
+    ClickLabel *Image2 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label9 = nullptr;
     QLabel *Label10 = nullptr;

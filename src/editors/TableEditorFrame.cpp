@@ -35,23 +35,32 @@ TableEditorFrame::TableEditorFrame(UComon &state, IMessages &messages, QWidget *
 
 TableEditorFrame::~TableEditorFrame() = default;
 
+// Only what the program sees of a window at creation: its name, size and texts.
+// Its controls are built when it is first shown, with the texts of this moment.
 void TableEditorFrame::FormCreate() {
     setObjectName(m_declaration.objectName);
     applyWindowStyle(this);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
     if (m_declaration.fixedSize)
         setFixedSize(m_declaration.clientSize);
     else
         resize(m_declaration.clientSize);
+    Set_Lang();
+}
+
+void TableEditorFrame::buildControls() {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
     m_title = new TitlePanel(this);
     m_title->setFixedHeight(69);
     m_layout->addWidget(m_title);
-    // The body goes between title and bar when the window is first shown.
-    m_layout->addStretch(1);
+    if (m_declaration.body == EditorBodyKind::ByteMap)
+        m_body = createByteMapBody(this, m_declaration, m_state, m_messages);
+    else
+        m_body = new GridBody(this, m_declaration, m_state, m_messages);
+    m_layout->addWidget(m_body, 1);
     buildBar();
-    Set_Lang();
+    applyControlTexts();
 }
 
 void TableEditorFrame::buildBar() {
@@ -95,9 +104,11 @@ LbButton *TableEditorFrame::addButton(QWidget *bar, const QString &name, int ind
     return button;
 }
 
-void TableEditorFrame::applyButtonTexts() {
+void TableEditorFrame::applyControlTexts() {
     const EditorFrameTexts &t = m_declaration.texts;
     const auto text = [this](int i) { return i >= 0 ? m_texts.value(i) : QString(); };
+    m_title->setDescription(text(t.description));
+    m_body->applyTexts(m_texts);
     Btn_OK->setText(text(t.ok));
     Btn_Cancel->setText(text(t.cancel));
     if (Btn_DelRow) {
@@ -120,25 +131,14 @@ void TableEditorFrame::applyButtonTexts() {
 
 void TableEditorFrame::Set_Lang() {
     m_texts = m_state.Text_Table;
-    const EditorFrameTexts &t = m_declaration.texts;
-    setWindowTitle(m_state.T(t.caption));
-    m_title->setDescription(m_state.T(t.description));
-    applyButtonTexts();
+    setWindowTitle(m_state.T(m_declaration.texts.caption));
     if (m_body)
-        m_body->applyTexts(m_texts);
+        applyControlTexts();
 }
 
 EditorBody *TableEditorFrame::body() {
-    if (m_body)
-        return m_body;
-    if (m_declaration.body == EditorBodyKind::ByteMap)
-        m_body = createByteMapBody(this, m_declaration, m_state, m_messages);
-    else
-        m_body = new GridBody(this, m_declaration, m_state, m_messages);
-    // Replaces the stretch that held the body's place.
-    delete m_layout->takeAt(1);
-    m_layout->insertWidget(1, m_body, 1);
-    m_body->applyTexts(m_texts);
+    if (!m_body)
+        buildControls();
     return m_body;
 }
 

@@ -30,7 +30,7 @@ public:
     void Set_Lang();
     bool Controllo_dati();
 
-    // The body, built now if the window was never shown.
+    // The body, built now with the window's other controls if it was never shown.
     EditorBody *body();
     bool bodyBuilt() const { return m_body != nullptr; }
     // The grid body of a table editor; nullptr for a byte map.
@@ -53,10 +53,11 @@ protected:
 
 private:
     void FormCreate();
+    void buildControls();
     void buildBar();
     LbButton *addButton(QWidget *bar, const QString &name, int index);
     void guarded(const std::function<void()> &action);
-    void applyButtonTexts();
+    void applyControlTexts();
 
     UComon &m_state;
     IMessages &m_messages;

@@ -75,8 +75,7 @@ QVBoxLayout *bareLayout(QWidget *w, int margin = 0) {
 TFAdvanceFunctions::TFAdvanceFunctions(UComon &state, Services &services, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
-      m_state(state), m_services(services), m_status(std::make_unique<EditorTable>(statusTable())),
-      m_errors(std::make_unique<EditorTable>(errorsTable())) {
+      m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
     FormCreate();
 }
@@ -97,15 +96,9 @@ void TFAdvanceFunctions::FormCreate() {
     createAddressPanel(address);
     main->addWidget(address);
 
+    // The four pages are built when the window is first shown.
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TS_B0B1 = createStatusTab();
-    TS_B2 = createErrorsTab();
-    TS_B3B4 = createTransparentTab();
-    TS_B5B6 = createCommandsTab();
-    for (QWidget *sheet : {TS_B0B1, TS_B2, TS_B3B4, TS_B5B6})
-        PageControl1->addTab(sheet, QString());
-    PageControl1->setCurrentIndex(0);
     main->addWidget(PageControl1, 1);
 
     auto *bottom = new QWidget(this);
@@ -223,45 +216,71 @@ QComboBox *TFAdvanceFunctions::addChoice(QWidget *parent, const char *name, int 
     return box;
 }
 
+void TFAdvanceFunctions::createPages() {
+    if (TS_B0B1)
+        return;
+    m_status = std::make_unique<EditorTable>(statusTable());
+    m_errors = std::make_unique<EditorTable>(errorsTable());
+    TS_B0B1 = createStatusTab();
+    TS_B2 = createErrorsTab();
+    TS_B3B4 = createTransparentTab();
+    TS_B5B6 = createCommandsTab();
+    for (QWidget *sheet : {TS_B0B1, TS_B2, TS_B3B4, TS_B5B6})
+        PageControl1->addTab(sheet, QString());
+    PageControl1->setCurrentIndex(0);
+    applyPageTexts();
+}
+
 void TFAdvanceFunctions::Set_Lang() {
+    // Pages built later take the texts of this moment, as if made now.
+    m_texts = m_state.Text_Table;
     setWindowTitle(m_state.T(1200));
     m_title->setDescription(m_state.T(1201));
     L_IP_Address->setText(m_state.T(1202));
+    Btn_Exit->setText(m_state.T(1234));
+    L_IP_Address->adjustSize();
+    if (TS_B0B1)
+        applyPageTexts();
+}
+
+void TFAdvanceFunctions::applyPageTexts() {
+    const auto T = [this](int i) { return m_texts.value(i); };
     const int tabTexts[] = {1203, 1204, 1205, 1206};
     for (int i = 0; i < 4; ++i)
-        PageControl1->setTabText(i, m_state.T(tabTexts[i]));
-    Btn_Read_Status->setText(m_state.T(1207));
-    Btn_Write_Status->setText(m_state.T(1208));
-    Btn_Copy->setText(m_state.T(1209));
-    ACG->applyTexts(m_state.Text_Table);
-    Btn_Read_Errors->setText(m_state.T(1214));
-    ACG2->applyTexts(m_state.Text_Table);
-    L_RS_TransparentMode->setText(m_state.T(1218));
-    Btn_Read_Status_Transparent_Mode->setText(m_state.T(1219));
-    L_WS_TransparentMode->setText(m_state.T(1220));
-    Btn_Write_Status_Transparent_Mode->setText(m_state.T(1221));
+        PageControl1->setTabText(i, T(tabTexts[i]));
+    Btn_Read_Status->setText(T(1207));
+    Btn_Write_Status->setText(T(1208));
+    Btn_Copy->setText(T(1209));
+    ACG->applyTexts(m_texts);
+    Btn_Read_Errors->setText(T(1214));
+    ACG2->applyTexts(m_texts);
+    L_RS_TransparentMode->setText(T(1218));
+    Btn_Read_Status_Transparent_Mode->setText(T(1219));
+    L_WS_TransparentMode->setText(T(1220));
+    Btn_Write_Status_Transparent_Mode->setText(T(1221));
     const std::pair<QComboBox *, int> choices[] = {
         {CB_WS_TransparentMode, 1222}, {CB_B5_EnableDisable, 1226}, {CB_B6_EnableDisable, 1231}};
     for (const auto &[box, first] : choices) {
         box->clear();
-        box->addItems({m_state.T(first), m_state.T(first + 1)});
+        box->addItems({T(first), T(first + 1)});
         box->setCurrentIndex(0);
     }
-    L_Title_B5->setText(m_state.T(1224));
-    L_B5_IDDlave->setText(m_state.T(1225));
-    Btn_B5_Write->setText(m_state.T(1228));
-    L_Title_B6->setText(m_state.T(1229));
-    L_B6_NumPoll->setText(m_state.T(1230));
-    Btn_B6_Write->setText(m_state.T(1233));
-    Btn_Exit->setText(m_state.T(1234));
+    L_Title_B5->setText(T(1224));
+    L_B5_IDDlave->setText(T(1225));
+    Btn_B5_Write->setText(T(1228));
+    L_Title_B6->setText(T(1229));
+    L_B6_NumPoll->setText(T(1230));
+    Btn_B6_Write->setText(T(1233));
     for (QLabel *label : findChildren<QLabel *>())
         label->adjustSize();
 }
 
 void TFAdvanceFunctions::showEvent(QShowEvent *event) {
     // Restoring the window from the task bar keeps the exchange as it is.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        createPages();
         FormShow();
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         centreOnScreen(this);

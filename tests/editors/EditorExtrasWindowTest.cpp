@@ -68,6 +68,8 @@ TEST(J1939Windows, HeaderAndButtonHintsComeFromTheTextTable) {
     startWithConfiguration(p);
     TableEditorFrame &receive = *p.program().windows().editor("TFReceiveJ1939");
     TableEditorFrame &transmit = *p.program().windows().editor("TFTransmitJ1939");
+    receive.body();
+    transmit.body();
     EXPECT_EQ(receive.findChild<LbButton *>("Btn_CopyRow")->toolTip(), p.state().T(1533));
     EXPECT_TRUE(receive.findChild<LbButton *>("Btn_OK")->toolTip().isEmpty());
     EXPECT_EQ(transmit.findChild<LbButton *>("Btn_OK")->toolTip(), p.state().T(1628));

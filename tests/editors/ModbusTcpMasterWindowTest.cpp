@@ -46,6 +46,10 @@ TEST_F(TcpMasterWindow, CreatedWithItsFrame) {
     p.start();
     EXPECT_EQ(window().windowTitle(), "Set Modbus TCP Master Access");
     EXPECT_EQ(window().size(), QSize(980, 337));
+    // The controls are built when the window is first shown; building them now shows what the user will see.
+    EXPECT_FALSE(window().bodyBuilt());
+    EXPECT_EQ(window().findChild<QLabel *>("L_SW_Code"), nullptr);
+    window().body();
     EXPECT_EQ(window().findChild<QLabel *>("L_SW_Code")->text(), "CQ40311");
     EXPECT_EQ(window().findChild<QLabel *>("L_SW_Desc")->text(), "Modbus TCP Master Access Definition");
     const char *buttons[] = {"Btn_OK", "Btn_Cancel", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow", "Btn_PasteRow"};
@@ -56,9 +60,6 @@ TEST_F(TcpMasterWindow, CreatedWithItsFrame) {
         EXPECT_EQ(b->geometry(), QRect(16 + 118 * i, 6, 110, 28)) << buttons[i];
         EXPECT_EQ(b->text(), captions[i]);
     }
-    // The grids are built when the window is first shown; building them now shows what the user will see.
-    EXPECT_FALSE(window().bodyBuilt());
-    window().body();
     auto *tabs = window().findChild<QTabWidget *>("PageControl1");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(1), "Modbus Write");
