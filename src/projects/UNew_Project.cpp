@@ -24,9 +24,15 @@ TFNew_Project::TFNew_Project(UComon &state, Services &services, QWidget *parent)
     FormCreate();
 }
 
+// The controls are built when the dialog is first shown; until then only its
+// caption follows the language.
 void TFNew_Project::FormCreate() {
     applyWindowStyle(this);
     setFixedSize(kWidth, kHeight);
+    Set_Lang();
+}
+
+void TFNew_Project::buildControls() {
     P_Title = new TitlePanel(this);
 
     Label1 = new QLabel(this);
@@ -49,12 +55,13 @@ void TFNew_Project::FormCreate() {
         b->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-
     Set_Lang();
 }
 
 void TFNew_Project::Set_Lang() {
     setWindowTitle(m_state.T(100));
+    if (!P_Title)
+        return;
     P_Title->setDescription(m_state.T(101));
     Label1->setText(m_state.T(102));
     Label1->adjustSize();
@@ -73,8 +80,11 @@ void TFNew_Project::FormShow() {
 
 void TFNew_Project::showEvent(QShowEvent *event) {
     // Restoring a minimised window is no new opening: the typed name stays.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        if (!P_Title)
+            buildControls();
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 

@@ -24,6 +24,7 @@ protected:
 
 private:
     void FormCreate();
+    void buildControls();
     void FormShow();
     void Btn_OKClick();
     void E_New_ProjKeyPress();

@@ -33,6 +33,11 @@ void TFOpenConf::FormCreate() {
     resize(kWidth, kHeight);
     // Small enough to shrink, large enough that the list and the buttons never overlap.
     setMinimumSize(2 * kButtonWidth + 3 * kMargin, kListTop + kBottomHeight + 60);
+    Set_Lang();
+}
+
+// Built when the dialog is first shown; until then only its caption follows the language.
+void TFOpenConf::buildControls() {
     P_Title = new TitlePanel(this);
 
     Label1 = new QLabel(this);
@@ -49,12 +54,18 @@ void TFOpenConf::FormCreate() {
     Btn_Cancel = new LbButton(P_Bottom, QStringLiteral("Btn_Cancel"));
     connect(Btn_OK, &QPushButton::clicked, this, &TFOpenConf::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-
     Set_Lang();
+    layoutControls();
 }
 
 // The list follows all four sides of the window; the buttons keep to the right.
 void TFOpenConf::resizeEvent(QResizeEvent *event) {
+    if (P_Title)
+        layoutControls();
+    QDialog::resizeEvent(event);
+}
+
+void TFOpenConf::layoutControls() {
     const int w = width();
     const int h = height();
     P_Title->resize(w, P_Title->height());
@@ -62,11 +73,12 @@ void TFOpenConf::resizeEvent(QResizeEvent *event) {
     P_Bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
     Btn_Cancel->setGeometry(w - kMargin - kButtonWidth, 6, kButtonWidth, 28);
     Btn_OK->setGeometry(Btn_Cancel->x() - 8 - kButtonWidth, 6, kButtonWidth, 28);
-    QDialog::resizeEvent(event);
 }
 
 void TFOpenConf::Set_Lang() {
     setWindowTitle(m_state.T(200));
+    if (!P_Title)
+        return;
     P_Title->setDescription(m_state.T(201));
     Label1->setText(m_state.T(202));
     Label1->adjustSize();
@@ -99,6 +111,8 @@ void TFOpenConf::FormShow() {
 void TFOpenConf::showEvent(QShowEvent *event) {
     // Restoring a minimised window is no new opening: the choice stays.
     if (!event->spontaneous()) {
+        if (!P_Title)
+            buildControls();
         FormShow();
         centreOnScreen(this);
     }

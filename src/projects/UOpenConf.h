@@ -33,6 +33,8 @@ protected:
 
 private:
     void FormCreate();
+    void buildControls();
+    void layoutControls();
     void FormShow();
     void ListBox1Click();
     void Btn_OKClick();

@@ -381,7 +381,13 @@ TEST_F(ParGenDialog, LanguageChangeRelabelsTheDialogs) {
     EXPECT_EQ(dialog().windowTitle(), "Kommunikation");
     EXPECT_EQ(child("Btn_DeviceNet_Slave_Collapse")->toolTip(), "Zuklappen");
     EXPECT_EQ(p.program().windows().FNew_Project->windowTitle(), "Neu");
-    EXPECT_EQ(p.program().windows().FOpenConf->findChild<QWidget *>("ListBox1")->toolTip(), "Liste");
+    // Open builds its controls when first shown, in the language of that moment.
+    TFOpenConf &openConf = *p.program().windows().FOpenConf;
+    whenModal([&](QWidget *) {
+        EXPECT_EQ(openConf.findChild<QWidget *>("ListBox1")->toolTip(), "Liste");
+        openConf.reject();
+    });
+    openConf.exec();
 }
 
 } // namespace
