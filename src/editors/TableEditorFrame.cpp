@@ -162,12 +162,17 @@ bool TableEditorFrame::copied(int table) {
     return gridBody()->copied(table);
 }
 
+void TableEditorFrame::setVisible(bool visible) {
+    // The controls exist before the window first appears, so they appear with it.
+    if (visible)
+        body();
+    QDialog::setVisible(visible);
+}
+
 void TableEditorFrame::showEvent(QShowEvent *event) {
     // A window restored from the task bar keeps its edits; only a real show reloads.
-    if (!event->spontaneous()) {
-        body();
+    if (!event->spontaneous())
         runGuarded(m_messages, [this] { FormShow(); });
-    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         centreOnScreen(this);

@@ -28,6 +28,7 @@ public:
 
     const EditorDeclaration &declaration() const { return m_declaration; }
     void Set_Lang();
+    void setVisible(bool visible) override;
     bool Controllo_dati();
 
     // The body, built now with the window's other controls if it was never shown.

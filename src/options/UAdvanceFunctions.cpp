@@ -275,12 +275,17 @@ void TFAdvanceFunctions::applyPageTexts() {
         label->adjustSize();
 }
 
+void TFAdvanceFunctions::setVisible(bool visible) {
+    // The pages exist before the window first appears, so they appear with it.
+    if (visible)
+        createPages();
+    QDialog::setVisible(visible);
+}
+
 void TFAdvanceFunctions::showEvent(QShowEvent *event) {
     // Restoring the window from the task bar keeps the exchange as it is.
-    if (!event->spontaneous()) {
-        createPages();
+    if (!event->spontaneous())
         FormShow();
-    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         centreOnScreen(this);

@@ -27,6 +27,7 @@ public:
     ~TFAdvanceFunctions() override;
 
     void Set_Lang();
+    void setVisible(bool visible) override;
     // The read command whose reply is awaited: -1 none, 0 = B0, 2 = B2, 4 = B4; 5 or 6 after B5/B6.
     int Last_CMD = -1;
 

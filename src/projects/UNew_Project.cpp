@@ -78,13 +78,17 @@ void TFNew_Project::FormShow() {
     centreOnScreen(this);
 }
 
+void TFNew_Project::setVisible(bool visible) {
+    // The controls exist before the dialog first appears, so they appear with it.
+    if (visible && !P_Title)
+        buildControls();
+    QDialog::setVisible(visible);
+}
+
 void TFNew_Project::showEvent(QShowEvent *event) {
     // Restoring a minimised window is no new opening: the typed name stays.
-    if (!event->spontaneous()) {
-        if (!P_Title)
-            buildControls();
+    if (!event->spontaneous())
         FormShow();
-    }
     QDialog::showEvent(event);
 }
 

@@ -18,6 +18,7 @@ public:
     TFNew_Project(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

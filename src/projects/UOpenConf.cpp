@@ -108,11 +108,16 @@ void TFOpenConf::FormShow() {
         ListBox1->setCurrentRow(index);
 }
 
+void TFOpenConf::setVisible(bool visible) {
+    // The controls exist before the dialog first appears, so they appear with it.
+    if (visible && !P_Title)
+        buildControls();
+    QDialog::setVisible(visible);
+}
+
 void TFOpenConf::showEvent(QShowEvent *event) {
     // Restoring a minimised window is no new opening: the choice stays.
     if (!event->spontaneous()) {
-        if (!P_Title)
-            buildControls();
         FormShow();
         centreOnScreen(this);
     }

@@ -19,6 +19,7 @@ public:
     TFOpenConf(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
+    void setVisible(bool visible) override;
     void Load_Existing_Configuration();
     int Search_Open_Conf(const QString &name) const;
 

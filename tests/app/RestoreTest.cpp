@@ -35,6 +35,8 @@ template <typename T> T *child(QDialog &w, const char *name) {
 
 void typeInto(QDialog &w, const char *name, const char *text) {
     QLineEdit *edit = child<QLineEdit>(w, name);
+    // Controls built on first showing must appear with the window.
+    EXPECT_TRUE(edit->isVisible()) << name;
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QLatin1String(text));

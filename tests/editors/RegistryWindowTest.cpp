@@ -69,6 +69,9 @@ TEST_P(RegistryWindow, OpensEditsCancelsAndSaves) {
             }
         }
         EditorGrid *grid = frame.grid(0);
+        // Controls built on first showing must appear with the window.
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_TRUE(frame.findChild<LbButton *>("Btn_OK")->isVisible());
         const int col = textColumnBesidesKey(d.format.tables.first());
         ASSERT_GT(col, 0);
         typeInto(grid, col, 1, "7");
