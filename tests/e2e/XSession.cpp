@@ -11,15 +11,20 @@ XSession::~XSession() {
         m_program->kill();
         m_program->waitForFinished(3000);
     }
-    if (m_server && m_server->state() != QProcess::NotRunning) {
-        m_server->terminate();
-        if (!m_server->waitForFinished(3000))
-            m_server->kill();
-        m_server->waitForFinished(3000);
-    }
+    stopServer();
 }
 
 bool XSession::startServer() {
+    // A server that reports its display but takes no connection is replaced once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (launchServer() && serverAnswers())
+            return true;
+        stopServer();
+    }
+    return false;
+}
+
+bool XSession::launchServer() {
     m_server = std::make_unique<QProcess>();
     // -displayfd picks a free display and reports it on our pipe.
     m_server->start(QStringLiteral("Xvfb"),
@@ -37,6 +42,32 @@ bool XSession::startServer() {
         return false;
     m_display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
     return true;
+}
+
+// True once a client can open the display, within a few seconds.
+bool XSession::serverAnswers() {
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QProcess probe;
+        probe.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), m_display});
+        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return true;
+        if (probe.state() != QProcess::NotRunning) {
+            probe.kill();
+            probe.waitForFinished(1000);
+        }
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+void XSession::stopServer() {
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(3000))
+            m_server->kill();
+        m_server->waitForFinished(3000);
+    }
 }
 
 bool XSession::startProgram(const QString &programPath, const QString &workingFolder) {

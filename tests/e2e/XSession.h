@@ -36,6 +36,9 @@ public:
     QByteArray screenshot(const QString &pngPath);
 
 private:
+    bool launchServer();
+    bool serverAnswers();
+    void stopServer();
     QString m_display;
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_program;
