@@ -41,7 +41,7 @@ int runCli(const QStringList &arguments, const QString &programFolder, QTextStre
 
 // Command bodies.
 int runCompile(CliContext &c);
-int runInspect(CliContext &c);
+int runReadOut(CliContext &c);
 int runCheck(CliContext &c);
 int runExportGsd(CliContext &c);
 int runExportEds(CliContext &c);

@@ -3,7 +3,7 @@
 #include "base/CqError.h"
 #include "base/SaveFile.h"
 #include "base/UComon.h"
-#include "image/ImageInspect.h"
+#include "image/ImageReadout.h"
 #include "image/USaveBincc.h"
 
 #include <QDir>
@@ -35,20 +35,20 @@ std::optional<QByteArray> readImageFile(CliContext &c, const QString &path) {
     return bytes;
 }
 
-void printText(QTextStream &out, const ImageInspection &inspection) {
-    for (const InspectedField &field : inspection.fields)
+void printText(QTextStream &out, const ImageReadout &readout) {
+    for (const ImageField &field : readout.fields)
         out << field.name << ": " << field.text << "\n";
-    out << "Checksum: stored " << inspection.storedChecksum << ", computed " << inspection.computedChecksum << ": "
-        << (inspection.checksumOk() ? "OK" : "MISMATCH") << "\n";
+    out << "Checksum: stored " << readout.storedChecksum << ", computed " << readout.computedChecksum << ": "
+        << (readout.checksumOk() ? "OK" : "MISMATCH") << "\n";
 }
 
-void printJson(QTextStream &out, const ImageInspection &inspection) {
+void printJson(QTextStream &out, const ImageReadout &readout) {
     QJsonObject fields;
-    for (const InspectedField &field : inspection.fields)
+    for (const ImageField &field : readout.fields)
         fields.insert(field.name, field.value);
-    const QJsonObject checksum{{QStringLiteral("stored"), qint64(inspection.storedChecksum)},
-                               {QStringLiteral("computed"), qint64(inspection.computedChecksum)},
-                               {QStringLiteral("ok"), inspection.checksumOk()}};
+    const QJsonObject checksum{{QStringLiteral("stored"), qint64(readout.storedChecksum)},
+                               {QStringLiteral("computed"), qint64(readout.computedChecksum)},
+                               {QStringLiteral("ok"), readout.checksumOk()}};
     const QJsonObject root{{QStringLiteral("fields"), fields}, {QStringLiteral("checksum"), checksum}};
     out << QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
@@ -74,14 +74,14 @@ int runCompile(CliContext &c) {
     return ExitOk;
 }
 
-int runInspect(CliContext &c) {
+int runReadOut(CliContext &c) {
     const std::optional<QByteArray> bytes = readImageFile(c, c.args.at(0));
     if (!bytes)
         return ExitUsage;
-    const std::optional<ImageInspection> inspection = inspectImage(*bytes);
+    const std::optional<ImageReadout> readout = readOutImage(*bytes);
     if (c.json)
-        printJson(c.out, *inspection);
+        printJson(c.out, *readout);
     else
-        printText(c.out, *inspection);
-    return inspection->checksumOk() ? ExitOk : ExitFailed;
+        printText(c.out, *readout);
+    return readout->checksumOk() ? ExitOk : ExitFailed;
 }

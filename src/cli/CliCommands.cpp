@@ -119,7 +119,7 @@ const QList<CliCommand> &cliCommands() {
          kTool + QStringLiteral(" inspect PROJECTS/Line3/bin/bank.bin --json"),
          1,
          {QStringLiteral("--json")},
-         runInspect},
+         runReadOut},
         {QStringLiteral("check"),
          QStringLiteral("<configuration folder>"),
          QStringLiteral("Checks ParGen.xml and every editor file of the folder as the windows' OK buttons do."),

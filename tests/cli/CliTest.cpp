@@ -116,7 +116,7 @@ TEST_F(CliFolder, CompileOfAMalformedParameterFileWritesNothing) {
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("bin/bank.bin"))));
 }
 
-TEST_F(CliFolder, InspectShowsFieldsAndACorruptedChecksum) {
+TEST_F(CliFolder, ReadOutShowsFieldsAndACorruptedChecksum) {
     writeParGen();
     QByteArray image = coreImage();
     const quint32 computed = USaveBincc::imageChecksum(image) + 1;
@@ -144,7 +144,7 @@ TEST_F(CliFolder, InspectShowsFieldsAndACorruptedChecksum) {
     EXPECT_FALSE(root[QStringLiteral("checksum")][QStringLiteral("ok")].toBool());
 }
 
-TEST_F(CliFolder, InspectRefusesAFileOfAnotherSize) {
+TEST_F(CliFolder, ReadOutRefusesAFileOfAnotherSize) {
     const QString file = path(QStringLiteral("bank.bin"));
     for (const int size : {0, 2047, 2049}) {
         writeBytes(file, QByteArray(size, '\0'));

@@ -1,4 +1,4 @@
-#include "image/ImageInspect.h"
+#include "image/ImageReadout.h"
 
 #include "image/USaveBincc.h"
 
@@ -34,7 +34,7 @@ public:
     void skip(int n) { m_at += n; }
 
     int at() const { return m_at; }
-    QList<InspectedField> fields;
+    QList<ImageField> fields;
 
 private:
     static bool isAddress(const QString &name) {
@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-std::optional<ImageInspection> inspectImage(const QByteArray &image) {
+std::optional<ImageReadout> readOutImage(const QByteArray &image) {
     if (image.size() != USaveBincc::Image_Size)
         return std::nullopt;
     ImageReader reader(image);
@@ -88,7 +88,7 @@ std::optional<ImageInspection> inspectImage(const QByteArray &image) {
 #undef CQ_READ_U32S
 #undef CQ_READ_FILL
     Q_ASSERT(reader.at() == USaveBincc::Checksum_Offset);
-    ImageInspection result;
+    ImageReadout result;
     result.fields = std::move(reader.fields);
     result.storedChecksum =
         qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(image.constData()) + USaveBincc::Checksum_Offset);

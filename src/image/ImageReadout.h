@@ -7,19 +7,19 @@
 #include <optional>
 
 // One field of the device parameter record as read back from an image.
-struct InspectedField {
+struct ImageField {
     QString name;
     QString text;     // IPv4 dotted, numbers decimal, lists separated by blanks
     QJsonValue value; // a number, an IPv4 text or an array of numbers
 };
 
 // Every field of an image in record order and its checksum verdict.
-struct ImageInspection {
-    QList<InspectedField> fields;
+struct ImageReadout {
+    QList<ImageField> fields;
     quint32 storedChecksum = 0;
     quint32 computedChecksum = 0;
     bool checksumOk() const { return storedChecksum == computedChecksum; }
 };
 
 // Decodes a configuration image; nothing unless it is exactly the image size.
-std::optional<ImageInspection> inspectImage(const QByteArray &image);
+std::optional<ImageReadout> readOutImage(const QByteArray &image);
