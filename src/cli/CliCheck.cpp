@@ -26,16 +26,10 @@ Verdict checkParGenFile(const QString &path, const QStringList &texts) {
     return texts.value(fault->message) + fault->suffix;
 }
 
-// Which byte map a byte-map editor shows; its window class tells them apart.
-RawCan::Direction byteMapDirection(const EditorDeclaration &declaration) {
-    return declaration.windowClass == QLatin1String("TF_Sen_Info") ? RawCan::Direction::Send
-                                                                   : RawCan::Direction::Receive;
-}
-
 Verdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
     // A byte map is checked with its frame file, as its window's OK does.
     if (declaration.body == EditorBodyKind::ByteMap)
-        return checkByteMapFolder(byteMapDirection(declaration), folder.path(), texts);
+        return checkByteMapFolder(RawCan::byteMapDirection(declaration), folder.path(), texts);
     const QList<qint32> sizes = readDataAreaSizes(folder.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas);
     EditorFile file(declaration.format);
     resetEditor(declaration, file, sizes);

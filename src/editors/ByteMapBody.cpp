@@ -18,15 +18,10 @@ namespace {
 
 constexpr int kBytes = 8;
 
-RawCan::Direction directionOf(const EditorDeclaration &declaration) {
-    return declaration.windowClass == QLatin1String("TF_Sen_Info") ? RawCan::Direction::Send
-                                                                   : RawCan::Direction::Receive;
-}
-
 } // namespace
 
 ByteMapBody::ByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state, IMessages &messages)
-    : EditorBody(parent, declaration, state, messages), m_map(directionOf(declaration)) {
+    : EditorBody(parent, declaration, state, messages), m_map(RawCan::byteMapDirection(declaration)) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setFixedWidth(150);

@@ -4,7 +4,10 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
                                          const QList<qint32> &sizes) {
     if (!declaration.rules)
         return std::nullopt;
-    const QList<TableRules> rules = declaration.rules(file.format(), sizes);
+    return validateTables(file, declaration.rules(file.format(), sizes));
+}
+
+std::optional<RowFailure> validateTables(const EditorFile &file, const QList<TableRules> &rules) {
     for (int t = 0; t < file.tableCount() && t < rules.size(); ++t) {
         if (std::optional<RowFailure> f = validateRows(file.table(t), rules.at(t))) {
             f->table = t;
@@ -16,6 +19,10 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
 
 void resetEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes) {
     file.clear();
+    prepareEditor(declaration, file, sizes);
+}
+
+void prepareEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes) {
     if (declaration.prepare)
         declaration.prepare(file, sizes);
 }

@@ -97,3 +97,7 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
                                          const QList<qint32> &sizes);
 // Clears the tables, applies the sizes and fills the initial cell texts.
 void resetEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
+// Applies the sizes to tables already cleared (the lists they bound).
+void prepareEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
+// The first failing check of the tables, each with its rules, tables in order.
+std::optional<RowFailure> validateTables(const EditorFile &file, const QList<TableRules> &rules);

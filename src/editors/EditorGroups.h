@@ -2,12 +2,8 @@
 
 #include "editors/EditorDeclaration.h"
 
-// The declarations of each editor group, one function per window. A window not
-// built yet returns a declaration with only its main-window button.
+// The declarations of each editor group, one function per window.
 namespace EditorGroups {
-
-// A window not built into this program: only its main-window button.
-EditorDeclaration notBuilt(const char *button, int caption, int hint);
 
 EditorDeclaration setAccess();
 EditorDeclaration modbusTcpMaster();

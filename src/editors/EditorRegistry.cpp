@@ -2,16 +2,6 @@
 
 #include "editors/EditorGroups.h"
 
-namespace EditorGroups {
-
-EditorDeclaration notBuilt(const char *button, int caption, int hint) {
-    EditorDeclaration d;
-    d.button = {QLatin1String(button), caption, hint};
-    return d;
-}
-
-} // namespace EditorGroups
-
 namespace EditorRegistry {
 
 namespace {

@@ -68,7 +68,7 @@ void GridBody::load() {
     m_grids.first()->setFocus();
     // A parameter file that is not well-formed stops the show before limits and file.
     m_sizes = readDataAreaSizes(m_state.File_ParGen, m_declaration.dataAreas);
-    resetEditor(m_declaration, m_file, m_sizes);
+    prepareEditor(m_declaration, m_file, m_sizes);
     m_file.load(m_declaration.path(m_state));
 }
 

@@ -187,14 +187,7 @@ QList<TableRules> tableRules(Variant variant, const EditorFormat &format, const 
 }
 
 std::optional<RowFailure> validate(const EditorFile &file, Variant variant, const Bounds &bounds) {
-    const QList<TableRules> r = tableRules(variant, file.format(), bounds);
-    for (int t = 0; t < file.tableCount(); ++t) {
-        if (std::optional<RowFailure> f = validateRows(file.table(t), r.at(t))) {
-            f->table = t;
-            return f;
-        }
-    }
-    return std::nullopt;
+    return validateTables(file, tableRules(variant, file.format(), bounds));
 }
 
 bool Check_IP_Address(const QString &text) {

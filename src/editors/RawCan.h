@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/EditorDeclaration.h"
 #include "editors/EditorFile.h"
 #include "editors/TableChecks.h"
 
@@ -13,5 +14,8 @@ enum class Direction { Receive, Send };
 EditorFormat frameFormat(Direction direction);
 // The checks of a frame list, in the order the editor runs them.
 TableRules frameRules(Direction direction, const EditorFormat &format);
+
+// Which byte map a byte-map editor edits.
+Direction byteMapDirection(const EditorDeclaration &declaration);
 
 } // namespace RawCan

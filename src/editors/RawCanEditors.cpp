@@ -86,6 +86,10 @@ TableRules frameRules(Direction d, const EditorFormat &format) {
     return r.done();
 }
 
+Direction byteMapDirection(const EditorDeclaration &declaration) {
+    return declaration.windowClass == QLatin1String("TF_Sen_Info") ? Direction::Send : Direction::Receive;
+}
+
 } // namespace RawCan
 
 namespace EditorGroups {
