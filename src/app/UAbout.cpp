@@ -12,7 +12,10 @@ TFAbout::TFAbout(UComon &state, Services &services, QWidget *parent)
     : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
+}
 
+// The controls are built when the dialog is first shown.
+void TFAbout::buildControls() {
     Image2 = new ClickLabel(this, QStringLiteral("Image2"));
     Image2->setGeometry(32, 24, 81, 81);
     Image2->setScaledContents(true);
@@ -57,6 +60,13 @@ QLabel *TFAbout::addLabel(const char *name, int left, int top, const QString &te
     label->setText(text);
     label->adjustSize();
     return label;
+}
+
+void TFAbout::setVisible(bool visible) {
+    // The controls exist before the dialog first appears, so they appear with it.
+    if (visible && !Image2)
+        buildControls();
+    QDialog::setVisible(visible);
 }
 
 void TFAbout::FormShow() {

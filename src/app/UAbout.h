@@ -14,10 +14,13 @@ class TFAbout : public QDialog {
 public:
     TFAbout(UComon &state, Services &services, QWidget *parent);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildControls();
     void FormShow();
     void Label4Click();
     QLabel *addLabel(const char *name, int left, int top, const QString &text);

@@ -113,8 +113,14 @@ LbButton *TFParGen::addBoxButton(QGroupBox *box, const QString &name, bool colla
     return button;
 }
 
+// The controls are built when the dialog is first shown; until then only its
+// caption follows the language.
 void TFParGen::FormCreate() {
     applyWindowStyle(this);
+    Set_Lang();
+}
+
+void TFParGen::buildControls() {
     L_SW_Code = addLabel(this, QStringLiteral("L_SW_Code"), 16, 8);
     setLabelFont(L_SW_Code, 32, false);
     setText(L_SW_Code, UComon::SW_Code);
@@ -216,6 +222,7 @@ void TFParGen::Collapse_Expand_Creation() {
 }
 
 void TFParGen::Move_GroupBoxs() {
+    ensureControls();
     // A collapsed box keeps the height it was given when it was collapsed.
     if (GB_EtherNetIP_Visible)
         GB_EtherNetIP->resize(kBoxWidth, kEtherNetIPHeight);
@@ -271,6 +278,8 @@ void TFParGen::expandBox(const QObject *button) {
 
 void TFParGen::Set_Lang() {
     setWindowTitle(m_state.T(400));
+    if (!Btn_OK)
+        return;
     setText(L_SW_Desc, m_state.T(401));
     Btn_OK->setText(m_state.T(402));
     Btn_Cancel->setText(m_state.T(403));
@@ -329,6 +338,18 @@ void TFParGen::FormShow() {
     });
 }
 
+void TFParGen::setVisible(bool visible) {
+    // The controls exist before the dialog first appears, so they appear with it.
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFParGen::ensureControls() {
+    if (!Btn_OK)
+        buildControls();
+}
+
 void TFParGen::showEvent(QShowEvent *event) {
     // Restoring a minimised window is no new opening: the user's entries stay.
     if (!event->spontaneous()) {
@@ -380,6 +401,7 @@ bool TFParGen::KeyPress(QLineEdit *field) {
 }
 
 bool TFParGen::Controllo_Dati() {
+    ensureControls();
     const auto fault = checkParGen(readControls());
     if (!fault)
         return true;

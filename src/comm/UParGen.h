@@ -22,6 +22,7 @@ public:
     TFParGen(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
+    void setVisible(bool visible) override;
     bool Controllo_Dati();
     void Move_GroupBoxs();
     void FormActivate();
@@ -40,6 +41,8 @@ protected:
 
 private:
     void FormCreate();
+    void buildControls();
+    void ensureControls();
     void FormShow();
     void createEtherNetIP();
     void createDeviceNet();

@@ -82,8 +82,16 @@ TFAdvanceFunctions::TFAdvanceFunctions(UComon &state, Services &services, QWidge
 
 TFAdvanceFunctions::~TFAdvanceFunctions() = default;
 
+// Everything inside the window is built when it is first shown.
 void TFAdvanceFunctions::FormCreate() {
     applyWindowStyle(this);
+    resize(635, 465);
+    Set_Lang();
+}
+
+void TFAdvanceFunctions::buildContents() {
+    if (m_title)
+        return;
     QVBoxLayout *main = bareLayout(this);
     main->setSpacing(0);
     m_title = new TitlePanel(this);
@@ -96,10 +104,10 @@ void TFAdvanceFunctions::FormCreate() {
     createAddressPanel(address);
     main->addWidget(address);
 
-    // The four pages are built when the window is first shown.
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     main->addWidget(PageControl1, 1);
+    createPages();
 
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("P_Button"));
@@ -111,9 +119,7 @@ void TFAdvanceFunctions::FormCreate() {
     IdUDPS1 = new QUdpSocket(this);
     IdUDPS1->setObjectName(QStringLiteral("IdUDPS1"));
     connect(IdUDPS1, &QUdpSocket::readyRead, this, &TFAdvanceFunctions::receive);
-
-    resize(635, 465);
-    Set_Lang();
+    applyTexts();
 }
 
 void TFAdvanceFunctions::createAddressPanel(QWidget *panel) {
@@ -217,8 +223,6 @@ QComboBox *TFAdvanceFunctions::addChoice(QWidget *parent, const char *name, int 
 }
 
 void TFAdvanceFunctions::createPages() {
-    if (TS_B0B1)
-        return;
     m_status = std::make_unique<EditorTable>(statusTable());
     m_errors = std::make_unique<EditorTable>(errorsTable());
     TS_B0B1 = createStatusTab();
@@ -228,23 +232,21 @@ void TFAdvanceFunctions::createPages() {
     for (QWidget *sheet : {TS_B0B1, TS_B2, TS_B3B4, TS_B5B6})
         PageControl1->addTab(sheet, QString());
     PageControl1->setCurrentIndex(0);
-    applyPageTexts();
 }
 
 void TFAdvanceFunctions::Set_Lang() {
-    // Pages built later take the texts of this moment, as if made now.
+    // Contents built later take the texts of this moment, as if made now.
     m_texts = m_state.Text_Table;
     setWindowTitle(m_state.T(1200));
-    m_title->setDescription(m_state.T(1201));
-    L_IP_Address->setText(m_state.T(1202));
-    Btn_Exit->setText(m_state.T(1234));
-    L_IP_Address->adjustSize();
-    if (TS_B0B1)
-        applyPageTexts();
+    if (m_title)
+        applyTexts();
 }
 
-void TFAdvanceFunctions::applyPageTexts() {
+void TFAdvanceFunctions::applyTexts() {
     const auto T = [this](int i) { return m_texts.value(i); };
+    m_title->setDescription(T(1201));
+    L_IP_Address->setText(T(1202));
+    Btn_Exit->setText(T(1234));
     const int tabTexts[] = {1203, 1204, 1205, 1206};
     for (int i = 0; i < 4; ++i)
         PageControl1->setTabText(i, T(tabTexts[i]));
@@ -276,9 +278,9 @@ void TFAdvanceFunctions::applyPageTexts() {
 }
 
 void TFAdvanceFunctions::setVisible(bool visible) {
-    // The pages exist before the window first appears, so they appear with it.
+    // The contents exist before the window first appears, so they appear with it.
     if (visible)
-        createPages();
+        buildContents();
     QDialog::setVisible(visible);
 }
 

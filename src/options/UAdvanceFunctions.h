@@ -74,8 +74,9 @@ private:
     TitlePanel *m_title = nullptr;
     QLabel *L_IP_Address = nullptr;
     QLineEdit *E_IP_Address = nullptr;
+    void buildContents();
     void createPages();
-    void applyPageTexts();
+    void applyTexts();
     QStringList m_texts;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TS_B0B1 = nullptr;

@@ -55,10 +55,16 @@ TFSoftOptions::TFSoftOptions(UComon &state, Services &services, QWidget *parent)
     FormCreate();
 }
 
+// The controls are built when the dialog is first shown; until then only its
+// caption follows the language.
 void TFSoftOptions::FormCreate() {
     applyWindowStyle(this);
     setFixedSize(kWidth, kHeight);
     SL_Languages.clear();
+    Set_Lang();
+}
+
+void TFSoftOptions::buildControls() {
     P_Title = new TitlePanel(this, kTitleHeight);
     P_Title->codeLabel()->setText(UComon::SW_Code);
 
@@ -162,6 +168,8 @@ void TFSoftOptions::createButtons() {
 
 void TFSoftOptions::Set_Lang() {
     setWindowTitle(m_state.T(300));
+    if (!P_Title)
+        return;
     P_Title->setDescription(m_state.T(301));
     PC_Options->setTabText(PC_Options->indexOf(TS_Language), m_state.T(302));
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), m_state.T(303));
@@ -181,6 +189,18 @@ void TFSoftOptions::Set_Lang() {
     CB_DoubleClick_Auto_Size->setText(m_state.T(323));
     L_Sel_Lang->adjustSize();
     L_Page_Lang->adjustSize();
+}
+
+void TFSoftOptions::setVisible(bool visible) {
+    // The controls exist before the dialog first appears, so they appear with it.
+    if (visible)
+        ensureControls();
+    QDialog::setVisible(visible);
+}
+
+void TFSoftOptions::ensureControls() {
+    if (!P_Title)
+        buildControls();
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event) {
@@ -210,6 +230,7 @@ void TFSoftOptions::Create_Lang_List() {
 }
 
 void TFSoftOptions::Update_Lang_Page(int Num_Page) {
+    ensureControls();
     const int count = static_cast<int>(SL_Languages.size());
     const int pages = LanguageList::pageCount(count);
     L_Sel_Lang->setText(m_state.T(304) + Language_In_Use);
@@ -285,6 +306,7 @@ void TFSoftOptions::CB_En_ConClick() {
 }
 
 void TFSoftOptions::Update_CheckBox() {
+    ensureControls();
     CB_Update->setEnabled(CB_En_Con->isChecked());
     Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
 }

@@ -22,6 +22,7 @@ public:
     TFSoftOptions(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
+    void setVisible(bool visible) override;
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
     void Update_CheckBox();
@@ -42,6 +43,8 @@ private:
     static constexpr int kSlots = 6;
 
     void FormCreate();
+    void buildControls();
+    void ensureControls();
     void FormShow();
     void createLanguageTab();
     void createConnectionTab();

@@ -51,9 +51,15 @@ QCheckBox *TFBootTCP::addCheckBox(const char *name) {
     return box;
 }
 
+// The controls are built when the wizard is first shown; until then only its
+// caption follows the language.
 void TFBootTCP::FormCreate() {
     applyWindowStyle(this);
     setFixedSize(350, 233);
+    Set_Lang();
+}
+
+void TFBootTCP::buildControls() {
     auto *title = new TitlePanel(this);
     L_SW_Desc = title->descriptionLabel();
 
@@ -103,6 +109,8 @@ void TFBootTCP::FormCreate() {
 
 void TFBootTCP::Set_Lang() {
     setWindowTitle(m_state.T(1700));
+    if (!L_SW_Desc)
+        return;
     L_SW_Desc->setText(m_state.T(1700));
     L_Ping->setText(m_state.T(1702));
     Btn_Ping->setText(m_state.T(1703));
@@ -117,6 +125,13 @@ void TFBootTCP::Set_Lang() {
     for (QWidget *w : std::initializer_list<QWidget *>{L_SW_Desc, L_Ping, L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
                                                        CB_Read_Conf})
         w->adjustSize();
+}
+
+void TFBootTCP::setVisible(bool visible) {
+    // The controls exist before the wizard first appears, so they appear with it.
+    if (visible && !L_SW_Desc)
+        buildControls();
+    QDialog::setVisible(visible);
 }
 
 void TFBootTCP::showEvent(QShowEvent *event) {

@@ -20,6 +20,7 @@ public:
     TFBootTCP(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
+    void setVisible(bool visible) override;
     // Cancel, the close box and Escape: while an echo test runs, the close waits
     // for the end of its current attempt.
     void reject() override;
@@ -37,6 +38,7 @@ protected:
 
 private:
     void FormCreate();
+    void buildControls();
     void FormShow();
     bool E_IP1KeyPress(QKeyEvent *key);
     bool E_IP2KeyPress(QKeyEvent *key);

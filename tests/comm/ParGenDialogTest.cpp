@@ -59,7 +59,11 @@ protected:
 
 TEST_F(ParGenDialog, ControlsSitWhereDesignedWithTheirTexts) {
     p.start();
+    // The controls are built on the first showing and appear with the dialog.
+    EXPECT_EQ(dialog().findChild<QWidget *>("GB_EtherNetIP"), nullptr);
     open();
+    for (const char *name : {"GB_EtherNetIP", "E_IP1", "L_DNS_Baud", "Btn_OK"})
+        EXPECT_TRUE(child(name)->isVisible()) << name;
     EXPECT_EQ(dialog().windowTitle(), "Set Communication");
     EXPECT_EQ(dialog().size(), QSize(312, 514));
     const std::tuple<const char *, QRect, QString> boxes[] = {
@@ -373,6 +377,9 @@ TEST_F(ParGenDialog, ActivationMovesAWindowAboveTheScreenDown) {
 
 TEST_F(ParGenDialog, LanguageChangeRelabelsTheDialogs) {
     p.start();
+    // Set Communication has been shown once, so its controls exist to be relabelled.
+    open();
+    dialog().hide();
     p.state().Text_Table[400] = "Kommunikation";
     p.state().Text_Table[443] = "Zuklappen";
     p.state().Text_Table[100] = "Neu";

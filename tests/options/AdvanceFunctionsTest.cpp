@@ -60,7 +60,11 @@ protected:
             if (window().isVisible())
                 window().accept();
         });
-        p.program().windows().FSoftOptions->findChild<LbButton *>("Btn_Advance_Functions")->click();
+        // The Options dialog builds its button when first shown.
+        TFSoftOptions &options = *p.program().windows().FSoftOptions;
+        options.show();
+        options.findChild<LbButton *>("Btn_Advance_Functions")->click();
+        options.hide();
         EXPECT_TRUE(ran);
     }
     // The next request the converter receives; it must come from the window's port 10000.

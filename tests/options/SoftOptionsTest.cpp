@@ -81,28 +81,35 @@ protected:
     FakeHttp http;
 };
 
-TEST_F(SoftOptions, CreatedWithItsLayoutAndWithoutTheAdvancedTab) {
+TEST_F(SoftOptions, ShownWithItsLayoutAndWithoutTheAdvancedTab) {
     p.start();
     EXPECT_EQ(dialog().size(), QSize(509, 373));
     EXPECT_EQ(dialog().windowTitle(), "Software Options");
-    EXPECT_EQ(child<QLabel>("L_SW_Code")->text(), "CQ40311");
-    auto *tabs = child<QTabWidget>("PC_Options");
-    const char *order[] = {"TS_Language", "TS_Con_Options", "TS_Soft_Settings", "TS_AdvanceFunctions"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(tabs->widget(i)->objectName(), order[i]);
-    EXPECT_EQ(tabs->tabText(1), "Connection Options");
-    EXPECT_TRUE(tabs->isTabVisible(0));
-    EXPECT_FALSE(tabs->isTabVisible(3));
-    const std::pair<const char *, QPoint> places[] = {
-        {"I_L1", {24, 40}},       {"I_L2", {26, 94}},          {"I_L3", {24, 148}},     {"I_L4", {254, 40}},
-        {"I_L5", {254, 94}},      {"I_L6", {254, 148}},        {"L_L1", {80, 56}},      {"L_L2", {80, 110}},
-        {"L_L3", {80, 164}},      {"L_L4", {310, 56}},         {"L_L5", {310, 110}},    {"L_L6", {310, 164}},
-        {"L_Sel_Lang", {12, 11}}, {"L_Page_Lang", {220, 212}}, {"Btn_Prev", {12, 204}}, {"Btn_Next", {379, 205}},
-        {"Btn_OK", {16, 6}},      {"Btn_Cancel", {134, 6}}};
-    for (const auto &[name, place] : places)
-        EXPECT_EQ(child<QWidget>(name)->pos(), place) << name;
-    EXPECT_EQ(child<QWidget>("I_L1")->size(), QSize(48, 48));
-    EXPECT_EQ(text("L_Page_Lang"), "Page 1 / 1");
+    // The controls are built on the first showing.
+    EXPECT_EQ(dialog().findChild<QWidget *>("PC_Options"), nullptr);
+    EXPECT_TRUE(throughOptionsButton([&] {
+        EXPECT_EQ(child<QLabel>("L_SW_Code")->text(), "CQ40311");
+        auto *tabs = child<QTabWidget>("PC_Options");
+        const char *order[] = {"TS_Language", "TS_Con_Options", "TS_Soft_Settings", "TS_AdvanceFunctions"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(tabs->widget(i)->objectName(), order[i]);
+        EXPECT_EQ(tabs->tabText(1), "Connection Options");
+        EXPECT_TRUE(tabs->isTabVisible(0));
+        EXPECT_FALSE(tabs->isTabVisible(3));
+        const std::pair<const char *, QPoint> places[] = {
+            {"I_L1", {24, 40}},       {"I_L2", {26, 94}},          {"I_L3", {24, 148}},     {"I_L4", {254, 40}},
+            {"I_L5", {254, 94}},      {"I_L6", {254, 148}},        {"L_L1", {80, 56}},      {"L_L2", {80, 110}},
+            {"L_L3", {80, 164}},      {"L_L4", {310, 56}},         {"L_L5", {310, 110}},    {"L_L6", {310, 164}},
+            {"L_Sel_Lang", {12, 11}}, {"L_Page_Lang", {220, 212}}, {"Btn_Prev", {12, 204}}, {"Btn_Next", {379, 205}},
+            {"Btn_OK", {16, 6}},      {"Btn_Cancel", {134, 6}}};
+        for (const auto &[name, place] : places)
+            EXPECT_EQ(child<QWidget>(name)->pos(), place) << name;
+        EXPECT_EQ(child<QWidget>("I_L1")->size(), QSize(48, 48));
+        // No language files here: the page count is that of an empty list.
+        EXPECT_EQ(text("L_Page_Lang"), "Page 1 / 0");
+        for (const char *name : {"PC_Options", "L_Sel_Lang", "Btn_OK"})
+            EXPECT_TRUE(child<QWidget>(name)->isVisible()) << name;
+    }));
 }
 
 TEST_F(SoftOptions, SevenLanguagesMakeTwoPagesAndFlagsFallBack) {
