@@ -1,14 +1,16 @@
 # The program keeps its data beside its executable (MASTER, PROJECTS, LANGUAGE,
 # the settings file), so it installs as one self-contained, writable folder:
-# executables, LANGUAGE/, the desktop entry and the icon at its top.
+# executables, the UDP module, LANGUAGE/, the desktop entry and the icon at its top.
 set(cq_installed_programs CQ40311 cq40311-cli)
 if(TARGET TCP_40311_Update)
     list(APPEND cq_installed_programs TCP_40311_Update)
 endif()
 install(TARGETS ${cq_installed_programs} RUNTIME DESTINATION .)
+# The UDP module is loaded from beside the configurator.
+install(TARGETS cq_udp LIBRARY DESTINATION .)
 # The install test installs the whole folder, so every program in it must be built first.
 if(TARGET install_tests)
-    add_dependencies(install_tests ${cq_installed_programs})
+    add_dependencies(install_tests ${cq_installed_programs} cq_udp)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources/LANGUAGE DESTINATION .)
 # The desktop entry names the folder as @PROGRAM_FOLDER@: only the user knows

@@ -195,8 +195,9 @@ void TFVelmoraneFirmWare::Set_Lang() {
         m_editorButtons[i]->setToolTip(m_state.T(hidden[i].hint));
     }
     showConfigurationLines();
+    // A hidden label that was never sized is sized when it is first shown.
     for (QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        if (label != LL_Update)
+        if (label != LL_Update && (!label->isHidden() || label->testAttribute(Qt::WA_Resized)))
             label->adjustSize();
 }
 

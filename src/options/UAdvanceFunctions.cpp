@@ -16,10 +16,8 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkDatagram>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QUdpSocket>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,9 +114,9 @@ void TFAdvanceFunctions::buildContents() {
     Btn_Exit->setGeometry(QRect(QPoint(16, 6), kButtonSize));
     main->addWidget(bottom);
 
-    IdUDPS1 = new QUdpSocket(this);
-    IdUDPS1->setObjectName(QStringLiteral("IdUDPS1"));
-    connect(IdUDPS1, &QUdpSocket::readyRead, this, &TFAdvanceFunctions::receive);
+    IdUDPS1 = DatagramSocket::open(m_socketError);
+    if (IdUDPS1)
+        IdUDPS1->setOnReadyRead([this] { receive(); });
     applyTexts();
 }
 
@@ -300,11 +298,14 @@ void TFAdvanceFunctions::hideEvent(QHideEvent *event) {
 }
 
 void TFAdvanceFunctions::FormShow() {
-    IdUDPS1->close();
+    bool bound = false;
+    if (IdUDPS1) {
+        IdUDPS1->close();
+        bound = IdUDPS1->bind(Port);
+    }
     m_bindError.clear();
-    // Shared, so a second program or tool on the same machine can listen as well.
-    if (!IdUDPS1->bind(QHostAddress::AnyIPv4, Port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        m_bindError = IdUDPS1->errorString();
+    if (!bound) {
+        m_bindError = IdUDPS1 ? IdUDPS1->errorString() : m_socketError;
         m_services.messages->error(QStringLiteral("Cannot open the UDP port %1: %2").arg(Port).arg(m_bindError));
     }
     Last_CMD = -1;
@@ -334,7 +335,8 @@ void TFAdvanceFunctions::showDescriptions(bool fromFile) {
 }
 
 void TFAdvanceFunctions::FormClose() {
-    IdUDPS1->close();
+    if (IdUDPS1)
+        IdUDPS1->close();
 }
 
 void TFAdvanceFunctions::Btn_ExitClick() {
@@ -398,24 +400,23 @@ void TFAdvanceFunctions::Btn_B6_WriteClick() {
 }
 
 void TFAdvanceFunctions::send(const QByteArray &datagram) {
-    if (IdUDPS1->state() != QAbstractSocket::BoundState)
+    if (!IdUDPS1 || !IdUDPS1->isBound())
         throw CqError(QStringLiteral("Cannot open the UDP port %1: %2").arg(Port).arg(m_bindError));
     const QString text = E_IP_Address->text().trimmed();
     // Only numeric addresses: a name lookup would block the window on the network.
-    QHostAddress address;
-    if (!address.setAddress(text))
+    const QString address = IdUDPS1->numericAddress(text);
+    if (address.isEmpty())
         throw CqError(QStringLiteral("Cannot resolve the address \"%1\"").arg(text));
-    if (IdUDPS1->writeDatagram(datagram, address, Port) != datagram.size())
+    if (!IdUDPS1->send(datagram, address, Port))
         throw CqError(QStringLiteral("Cannot send to %1: %2").arg(text, IdUDPS1->errorString()));
     m_lastTarget = address;
 }
 
 void TFAdvanceFunctions::receive() {
-    while (IdUDPS1->hasPendingDatagrams()) {
-        const QNetworkDatagram d = IdUDPS1->receiveDatagram();
+    while (const std::optional<DatagramSocket::Datagram> d = IdUDPS1->next()) {
         // Only the converter the last request was sent to is listened to.
-        if (!m_lastTarget.isNull() && d.senderAddress().isEqual(m_lastTarget, QHostAddress::ConvertV4MappedToIPv4))
-            IdUDPS1UDPRead(d.data());
+        if (!m_lastTarget.isEmpty() && d->sender == m_lastTarget)
+            IdUDPS1UDPRead(d->data);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/Services.h"
+#include "platform/DatagramSocket.h"
 
 #include <QDialog>
-#include <QHostAddress>
 #include <memory>
 
 class EditorGrid;
@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
-class QUdpSocket;
 class TitlePanel;
 class UComon;
 
@@ -69,7 +68,7 @@ private:
     std::unique_ptr<EditorTable> m_errors;
     QString m_bindError;
     // Where the last request went: its reply comes from there, whatever the field says now.
-    QHostAddress m_lastTarget;
+    QString m_lastTarget;
 
     TitlePanel *m_title = nullptr;
     QLabel *L_IP_Address = nullptr;
@@ -106,5 +105,6 @@ private:
     QComboBox *CB_B6_EnableDisable = nullptr;
     LbButton *Btn_B6_Write = nullptr;
     LbButton *Btn_Exit = nullptr;
-    QUdpSocket *IdUDPS1 = nullptr;
+    std::unique_ptr<DatagramSocket> IdUDPS1;
+    QString m_socketError; // why no socket could be opened
 };

@@ -162,6 +162,20 @@ TEST_F(MainWindow, LanguageChangeRelabels) {
     EXPECT_EQ(child<LbButton>("Btn_Open")->text(), "Open Configuration");
 }
 
+TEST_F(MainWindow, StepLabelsFitTheirTextsWhenShownAfterARelabel) {
+    p.start();
+    main().show();
+    p.state().Text_Table[2] = "A much longer text for the second step of the work";
+    p.state().Text_Table[5] = "A much longer text for the fifth step of the work";
+    main().Change_Language();
+    // A shown label is sized at once, a hidden one when it appears.
+    auto *second = child<QLabel>("L_Step_2");
+    EXPECT_EQ(second->size(), second->sizeHint());
+    auto *fifth = child<QLabel>("L_Step_5");
+    fifth->show();
+    EXPECT_EQ(fifth->size(), fifth->sizeHint());
+}
+
 TEST_F(MainWindow, HomePageLinkOpensTheMakersSite) {
     p.start();
     main().show();
