@@ -51,21 +51,34 @@ int widestTag(const QByteArray &bytes) {
 
 } // namespace
 
-std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes) {
+std::optional<QString> refusalBeforeStreaming(const QByteArray &bytes, qint64 maxBytes) {
     if (bytes.size() > maxBytes)
         return QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
     if (widestTag(bytes) > MaxAttributes)
         return QStringLiteral("an element has more than %1 attributes").arg(MaxAttributes);
+    return std::nullopt;
+}
+
+std::optional<QString> tooDeep(const QXmlStreamReader &xml, int depth) {
+    if (depth <= MaxDepth)
+        return std::nullopt;
+    return QStringLiteral("elements are nested deeper than %1 levels (line %2, column %3)")
+        .arg(MaxDepth)
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber());
+}
+
+std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes) {
+    if (auto why = refusalBeforeStreaming(bytes, maxBytes))
+        return why;
     // A streaming pass is linear in the depth and stops at the first element too deep.
     QXmlStreamReader xml(bytes);
     int depth = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth)
-            return QStringLiteral("elements are nested deeper than %1 levels (line %2, column %3)")
-                .arg(MaxDepth)
-                .arg(xml.lineNumber())
-                .arg(xml.columnNumber());
+        if (token == QXmlStreamReader::StartElement)
+            if (auto why = tooDeep(xml, ++depth))
+                return why;
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }

@@ -7,6 +7,7 @@
 
 class QDomDocument;
 class QIODevice;
+class QXmlStreamReader;
 
 // Bounds on the XML files the program reads. Every file it writes is small and
 // at most three elements deep, so a file far beyond that is damaged or not one
@@ -29,6 +30,12 @@ constexpr qint64 MaxEditorFileBytes = 2 * 1024 * 1024;
 // more than MaxAttributes attributes, or elements nested deeper than MaxDepth),
 // or nothing. Says nothing about well-formedness.
 std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes);
+
+// The same without the nesting depth, for a streaming reader that counts the
+// depth itself with tooDeep(): it then parses the bytes once, not twice.
+std::optional<QString> refusalBeforeStreaming(const QByteArray &bytes, qint64 maxBytes);
+// Why a reader standing on a start element at depth (the root is 1) must stop, or nothing.
+std::optional<QString> tooDeep(const QXmlStreamReader &xml, int depth);
 
 // Reads at most maxBytes + 1 bytes: enough for refusal() to see that a file is
 // too large without ever holding a huge one in memory.

@@ -23,44 +23,49 @@ struct Pending {
     QList<QPair<int, QXmlStreamAttributes>> rows;
 };
 
-// The reader stands on the root element. Sections are the first child element
-// of their name; any child element of a section (or of the root, for formats
-// without sections) is a row.
-void readRoot(const EditorFormat &format, QXmlStreamReader &xml, Pending &pending) {
+// One start element at depth (the root is 1). Sections are the first child
+// element of the root with their name; any child element of a section (or of
+// the root, for formats without sections) is a row. section is the table whose
+// section the reader is in, or -1.
+void onElement(const EditorFormat &format, const QXmlStreamReader &xml, int depth, int &section, Pending &pending) {
     const int tables = static_cast<int>(format.tables.size());
-    for (int t = 0; t < tables; ++t) {
-        if (format.tables[t].section.isEmpty())
-            pending.sections[t] = true;
-    }
-    while (xml.readNextStartElement()) {
+    if (depth == 1) {
+        // Tables without a section are rows of the root, present with it.
         for (int t = 0; t < tables; ++t) {
             if (format.tables[t].section.isEmpty())
-                pending.rows.append({t, xml.attributes()});
+                pending.sections[t] = true;
         }
-        int section = -1;
-        for (int t = 0; t < tables && section < 0; ++t) {
-            const QString &s = format.tables[t].section;
-            if (!s.isEmpty() && !pending.sections[t] && xml.name() == s)
-                section = t;
-        }
-        if (section < 0) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        pending.sections[section] = true;
-        while (xml.readNextStartElement()) {
-            pending.rows.append({section, xml.attributes()});
-            xml.skipCurrentElement();
-        }
+        return;
     }
+    if (depth == 3 && section >= 0) {
+        pending.rows.append({section, xml.attributes()});
+        return;
+    }
+    if (depth != 2)
+        return;
+    for (int t = 0; t < tables; ++t) {
+        if (format.tables[t].section.isEmpty())
+            pending.rows.append({t, xml.attributes()});
+    }
+    for (int t = 0; t < tables && section < 0; ++t) {
+        const QString &s = format.tables[t].section;
+        if (!s.isEmpty() && !pending.sections[t] && xml.name() == s)
+            section = t;
+    }
+    if (section >= 0)
+        pending.sections[section] = true;
 }
 
 } // namespace
 
 void walkEditorRows(const EditorFormat &format, const QByteArray &bytes, const QString &nameForMessages,
                     const RowSink &onRow, const std::function<void(int)> &onSection) {
-    if (const auto why = XmlLimits::refusal(bytes, XmlLimits::MaxEditorFileBytes))
-        throw CqError(QStringLiteral("%1: %2").arg(shown(nameForMessages), *why));
+    const auto refuse = [&](const QString &why) {
+        throw CqError(QStringLiteral("%1: %2").arg(shown(nameForMessages), why));
+    };
+    if (const auto why = XmlLimits::refusalBeforeStreaming(bytes, XmlLimits::MaxEditorFileBytes))
+        refuse(*why);
+    // One pass: the depth bound is checked as the rows are read.
     QXmlStreamReader xml(bytes);
     Pending pending;
     pending.sections.assign(format.tables.size(), false);
@@ -68,16 +73,32 @@ void walkEditorRows(const EditorFormat &format, const QByteArray &bytes, const Q
     // instruction or document type before the first element leaves no root element.
     xml.readNext();
     bool rootFirst = xml.tokenType() == QXmlStreamReader::StartDocument && xml.documentVersion().isEmpty();
-    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
-        const auto token = xml.tokenType();
-        if (token == QXmlStreamReader::Comment || token == QXmlStreamReader::ProcessingInstruction ||
-            token == QXmlStreamReader::DTD)
-            rootFirst = false;
+    bool inRoot = false; // the first element has started
+    int depth = 0;
+    int section = -1;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (const auto why = XmlLimits::tooDeep(xml, ++depth))
+                refuse(*why);
+            inRoot = true;
+            if (rootFirst)
+                onElement(format, xml, depth, section, pending);
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 2)
+                section = -1;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::DTD:
+            if (!inRoot)
+                rootFirst = false;
+            break;
+        default:
+            break;
+        }
     }
-    if (rootFirst && xml.tokenType() == QXmlStreamReader::StartElement)
-        readRoot(format, xml, pending);
-    while (!xml.atEnd())
-        xml.readNext();
     if (xml.hasError())
         throw CqError(QStringLiteral("%1: %2 (line %3, column %4)")
                           .arg(shown(nameForMessages), xml.errorString())
