@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +51,16 @@ template <typename T> T medianOf(const std::vector<Sample> &s, T Sample::*field)
     return values[values.size() / 2];
 }
 
+// The median of the ratios of the pairs of runs made one after the other: the
+// speed of this kind of machine drifts over seconds, and a pair shares its moment.
+double pairedRatio(const std::vector<Sample> &a, const std::vector<Sample> &b, double Sample::*field) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        ratios.push_back(a[i].*field / b[i].*field);
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
 // Each figure is its own median.
 Sample median(const std::vector<Sample> &s) {
     return {medianOf(s, &Sample::ms), medianOf(s, &Sample::rssKb), s.front().windows, medianOf(s, &Sample::cpuMs),
@@ -64,6 +75,12 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QDir bin(QCoreApplication::applicationDirPath());
+    // Both probes run on the one processor this program runs on now, so that a
+    // pair is not split between a busy and an idle one.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(0, sched_getcpu()), &one);
+    sched_setaffinity(0, sizeof one, &one);
     QTemporaryDir folder;
     // Both probes run from copies in a fresh program folder, as a first start,
     // written out to disk first so that no write-back runs during the timing.
@@ -75,18 +92,22 @@ int main(int argc, char *argv[]) {
     std::vector<Sample> a, b;
     // One unmeasured start each brings the libraries into the page cache.
     for (int i = -1; i < runs; ++i) {
-        Sample s{};
-        if (runOnce(cq, folder.path(), s) && i >= 0)
-            a.push_back(s);
-        if (runOnce(bare, folder.path(), s) && i >= 0)
-            b.push_back(s);
+        Sample x{}, y{};
+        // A pair counts only whole.
+        if (runOnce(cq, folder.path(), x) && runOnce(bare, folder.path(), y) && i >= 0) {
+            a.push_back(x);
+            b.push_back(y);
+        }
     }
     if (a.empty() || b.empty()) {
         std::fprintf(stderr, "probes failed\n");
         return 1;
     }
     const Sample ma = median(a), mb = median(b);
-    std::printf("runs: %d (platform %s)\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
+    const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+                                    ? "xcb on DISPLAY=" + qgetenv("DISPLAY")
+                                    : qgetenv("QT_QPA_PLATFORM");
+    std::printf("runs: %d (platform %s)\n", runs, platform.constData());
     std::printf("CQ40311   first paint %6.1f ms   peak RSS %6ld KiB   CPU %6.1f ms   to main() %5.1f ms   "
                 "windows created %d\n",
                 ma.ms, ma.rssKb, ma.cpuMs, ma.mainMs, ma.windows);
@@ -94,5 +115,7 @@ int main(int argc, char *argv[]) {
                 mb.rssKb, mb.cpuMs, mb.mainMs);
     std::printf("ratio     first paint %.2fx   memory %.2fx   CPU %.2fx\n", ma.ms / mb.ms,
                 double(ma.rssKb) / double(mb.rssKb), ma.cpuMs / mb.cpuMs);
+    std::printf("paired    first paint %.2fx   CPU %.2fx   (median of the ratios of runs made one after the other)\n",
+                pairedRatio(a, b, &Sample::ms), pairedRatio(a, b, &Sample::cpuMs));
     return 0;
 }
