@@ -68,24 +68,6 @@ qint32 sizeOf(const QList<qint32> &sizes, int i) {
     return sizes.value(i, 500);
 }
 
-// A window's texts laid out in its block: caption, description, OK, Cancel,
-// then Delete Row and Insert Row, then the captions of two tab sheets.
-EditorFrameTexts blockTexts(int block, bool rowButtons, bool tabs, int deleteConfirm = -1) {
-    EditorFrameTexts t;
-    t.caption = block;
-    t.description = block + 1;
-    t.ok = block + 2;
-    t.cancel = block + 3;
-    if (rowButtons) {
-        t.deleteRow = block + 4;
-        t.insertRow = block + 5;
-    }
-    if (tabs)
-        t.tabs = {block + 6, block + 7};
-    t.deleteConfirm = deleteConfirm;
-    return t;
-}
-
 // Shared by the three editors with byte addresses.
 EditorDeclaration twoTables(int block, int deleteConfirm, const char *tab1, const char *tab2) {
     EditorDeclaration d;

@@ -39,10 +39,7 @@ EditorDeclaration dmxDefaults() {
     d.windowClass = QStringLiteral("TFDMXDefVal");
     d.objectName = QStringLiteral("FDMXDefVal");
     d.clientSize = QSize(475, 337);
-    d.texts.caption = 1400;
-    d.texts.description = 1401;
-    d.texts.ok = 1402;
-    d.texts.cancel = 1403;
+    d.texts = blockTexts(1400);
     d.format = dmxFormat();
     d.path = [](const UComon &s) { return s.File_DMX_Default_Values; };
     d.fileName = QStringLiteral("DMX_Default_Values.xml");

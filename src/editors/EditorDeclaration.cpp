@@ -1,5 +1,21 @@
 #include "editors/EditorDeclaration.h"
 
+EditorFrameTexts blockTexts(int block, bool rowButtons, bool tabs, int deleteConfirm) {
+    EditorFrameTexts t;
+    t.caption = block;
+    t.description = block + 1;
+    t.ok = block + 2;
+    t.cancel = block + 3;
+    if (rowButtons) {
+        t.deleteRow = block + 4;
+        t.insertRow = block + 5;
+    }
+    if (tabs)
+        t.tabs = {block + 6, block + 7};
+    t.deleteConfirm = deleteConfirm;
+    return t;
+}
+
 std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, const EditorFile &file,
                                          const QList<qint32> &sizes) {
     if (!declaration.rules)

@@ -25,6 +25,11 @@ struct EditorFrameTexts {
     int deleteConfirm = -1;
 };
 
+// The frame texts of a window laid out in its block of the text table: caption,
+// description, OK, Cancel, then (rowButtons) Delete Row and Insert Row, then
+// (tabs) the captions of two tab sheets.
+EditorFrameTexts blockTexts(int block, bool rowButtons = false, bool tabs = false, int deleteConfirm = -1);
+
 // A button of the bar beyond OK, Cancel and the row buttons (for example
 // Select All). Its action works on the editor's tables.
 struct EditorExtraButton {

@@ -7,18 +7,6 @@
 // directly under the root, every attribute optional.
 namespace FrameTables {
 
-// The frame texts of a block laid out caption, description, OK, Cancel, Delete Row, Insert Row.
-inline EditorFrameTexts blockTexts(int block) {
-    EditorFrameTexts t;
-    t.caption = block;
-    t.description = block + 1;
-    t.ok = block + 2;
-    t.cancel = block + 3;
-    t.deleteRow = block + 4;
-    t.insertRow = block + 5;
-    return t;
-}
-
 // A grid "sga" whose rows stand directly under root. Every attribute may be
 // absent from a file: check boxes then read "N", text cells their absent text
 // (empty unless the column says otherwise).

@@ -135,10 +135,9 @@ TableRules transmitRules(const TableDefinition &def, qint32 size) {
 EditorDeclaration j1939(int block, int copyRow, int deleteConfirm) {
     EditorDeclaration d;
     d.clientSize = QSize(800, 337);
-    d.texts = FrameTables::blockTexts(block);
+    d.texts = blockTexts(block, true, false, deleteConfirm);
     d.texts.copyRow = copyRow;
     d.texts.pasteRow = copyRow + 1;
-    d.texts.deleteConfirm = deleteConfirm;
     d.insertDelete = true;
     d.copyPaste = true;
     d.enterAndDoubleClick = true;

@@ -17,13 +17,7 @@ ModbusAccess::Bounds bounds(const QList<qint32> &sizes) {
 
 EditorDeclaration modbus(Variant variant, int block) {
     EditorDeclaration d;
-    d.texts.caption = block;
-    d.texts.description = block + 1;
-    d.texts.ok = block + 2;
-    d.texts.cancel = block + 3;
-    d.texts.deleteRow = block + 4;
-    d.texts.insertRow = block + 5;
-    d.texts.tabs = {block + 6, block + 7};
+    d.texts = blockTexts(block, true, true);
     d.tabSheets = {QStringLiteral("TS_Modbus_Read"), QStringLiteral("TS_Modbus_Write")};
     d.insertDelete = true;
     d.format = ModbusAccess::format(variant);

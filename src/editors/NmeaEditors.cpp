@@ -90,7 +90,7 @@ TableRules transmitRules(const TableDefinition &def, qint32 size) {
 EditorDeclaration nmea(int block) {
     EditorDeclaration d;
     d.clientSize = QSize(810, 337);
-    d.texts = FrameTables::blockTexts(block);
+    d.texts = blockTexts(block, true);
     d.insertDelete = true;
     d.relabel = true;
     return d;

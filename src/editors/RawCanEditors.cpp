@@ -102,13 +102,7 @@ EditorDeclaration frameList(Direction d) {
     const int b = d == Direction::Receive ? 1900 : 2100;
     EditorDeclaration decl;
     decl.clientSize = QSize(759, 337);
-    decl.texts.caption = b;
-    decl.texts.description = b + 1;
-    decl.texts.ok = b + 2;
-    decl.texts.cancel = b + 3;
-    decl.texts.deleteRow = b + 4;
-    decl.texts.insertRow = b + 5;
-    decl.texts.deleteConfirm = b + (d == Direction::Receive ? 18 : 19);
+    decl.texts = blockTexts(b, true, false, b + (d == Direction::Receive ? 18 : 19));
     decl.insertDelete = true;
     decl.format = RawCan::frameFormat(d);
     decl.rules = [d](const EditorFormat &format, const QList<qint32> &) {
@@ -124,10 +118,7 @@ EditorDeclaration byteMap(int b) {
     decl.body = EditorBodyKind::ByteMap;
     decl.clientSize = QSize(654, 508);
     decl.fixedSize = true;
-    decl.texts.caption = b;
-    decl.texts.description = b + 1;
-    decl.texts.ok = b + 2;
-    decl.texts.cancel = b + 3;
+    decl.texts = blockTexts(b);
     decl.relabel = true;
     return decl;
 }

@@ -38,7 +38,8 @@ struct RowsCase {
     std::optional<RowFailure> expected;
 };
 
-inline RowFailure failAt(int prefix, int row, int message, QString bound = {}) {
+// The failure the checks report: its message prefix (-1 none), row, message and bound.
+inline RowFailure fail(int prefix, int row, int message, QString bound = {}) {
     return {prefix, row, message, bound};
 }
 

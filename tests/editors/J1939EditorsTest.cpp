@@ -12,10 +12,6 @@ const QStringList kReceive{"0", "0xFEF1", "1", "N", "", "", "N", "speed"};
 // Transmit: Priority, DataPage, PGN, SA, TP_NumByte, On_Request, On_Data_Change, On_Timer, Send_Timer, Mnemonic.
 const QStringList kTransmit{"3", "0", "0xFEF1", "1", "8", "N", "Y", "N", "", "speed"};
 
-RowFailure fail(int prefix, int row, int message, QString bound = {}) {
-    return failAt(prefix, row, message, bound);
-}
-
 QStringList receive(const QList<std::pair<int, QString>> &cells) {
     return withCells(kReceive, cells);
 }

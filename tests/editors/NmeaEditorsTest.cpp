@@ -12,10 +12,6 @@ const QStringList kReceive{"0x1F805", "1", "N", "N", "", "", "N", "gnss"};
 // Transmit: Priority, PGN, SA, TP, FP, TP_NByte, T_Type, SendTimer, Mnemonic.
 const QStringList kTransmit{"3", "0x1F805", "1", "N", "N", "", "On Data Change", "", "gnss"};
 
-RowFailure fail(int prefix, int row, int message, QString bound = {}) {
-    return failAt(prefix, row, message, bound);
-}
-
 QStringList receive(const QList<std::pair<int, QString>> &cells) {
     return withCells(kReceive, cells);
 }
