@@ -9,7 +9,7 @@
 #include <QUrl>
 
 TFAbout::TFAbout(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
+    : LateBuiltDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
 }
@@ -60,13 +60,6 @@ QLabel *TFAbout::addLabel(const char *name, int left, int top, const QString &te
     label->setText(text);
     label->adjustSize();
     return label;
-}
-
-void TFAbout::setVisible(bool visible) {
-    // The controls exist before the dialog first appears, so they appear with it.
-    if (visible && !Image2)
-        buildControls();
-    QDialog::setVisible(visible);
 }
 
 void TFAbout::FormShow() {

@@ -1,26 +1,25 @@
 #pragma once
 
 #include "base/Services.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 
 class ClickLabel;
 class QLabel;
 class UComon;
 
 // The About dialog; its texts are fixed, not taken from the text table.
-class TFAbout : public QDialog {
+class TFAbout : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFAbout(UComon &state, Services &services, QWidget *parent);
 
-    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildControls();
+    void buildControls() override;
     void FormShow();
     void Label4Click();
     QLabel *addLabel(const char *name, int left, int top, const QString &text);

@@ -81,7 +81,7 @@ void setText(QLabel *label, const QString &text) {
 } // namespace
 
 TFParGen::TFParGen(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
+    : LateBuiltDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FParGen"));
     FormCreate();
 }
@@ -278,7 +278,7 @@ void TFParGen::expandBox(const QObject *button) {
 
 void TFParGen::Set_Lang() {
     setWindowTitle(m_state.T(400));
-    if (!Btn_OK)
+    if (!controlsBuilt())
         return;
     setText(L_SW_Desc, m_state.T(401));
     Btn_OK->setText(m_state.T(402));
@@ -336,18 +336,6 @@ void TFParGen::FormShow() {
         showValues(document ? ParGenSettings::fromDocument(*document) : ParGenSettings::dialogDefaults());
         Is_Change = false;
     });
-}
-
-void TFParGen::setVisible(bool visible) {
-    // The controls exist before the dialog first appears, so they appear with it.
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
-}
-
-void TFParGen::ensureControls() {
-    if (!Btn_OK)
-        buildControls();
 }
 
 void TFParGen::showEvent(QShowEvent *event) {

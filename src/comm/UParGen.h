@@ -2,8 +2,8 @@
 
 #include "base/Services.h"
 #include "comm/ParGenSettings.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 #include <array>
 
 class LbButton;
@@ -16,13 +16,12 @@ class UComon;
 
 // Set Communication: edits the EtherNet/IP and DeviceNet parameters of the
 // active configuration and saves them to its parameter file.
-class TFParGen : public QDialog {
+class TFParGen : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFParGen(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
-    void setVisible(bool visible) override;
     bool Controllo_Dati();
     void Move_GroupBoxs();
     void FormActivate();
@@ -41,8 +40,7 @@ protected:
 
 private:
     void FormCreate();
-    void buildControls();
-    void ensureControls();
+    void buildControls() override;
     void FormShow();
     void createEtherNetIP();
     void createDeviceNet();

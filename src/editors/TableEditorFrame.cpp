@@ -29,7 +29,7 @@ Qt::WindowFlags frameFlags(const EditorDeclaration &d) {
 
 TableEditorFrame::TableEditorFrame(UComon &state, IMessages &messages, QWidget *parent,
                                    const EditorDeclaration &declaration)
-    : QDialog(parent, frameFlags(declaration)), m_state(state), m_messages(messages), m_declaration(declaration) {
+    : LateBuiltDialog(parent, frameFlags(declaration)), m_state(state), m_messages(messages), m_declaration(declaration) {
     FormCreate();
 }
 
@@ -132,13 +132,12 @@ void TableEditorFrame::applyControlTexts() {
 void TableEditorFrame::Set_Lang() {
     m_texts = m_state.Text_Table;
     setWindowTitle(m_state.T(m_declaration.texts.caption));
-    if (m_body)
+    if (controlsBuilt())
         applyControlTexts();
 }
 
 EditorBody *TableEditorFrame::body() {
-    if (!m_body)
-        buildControls();
+    ensureControls();
     return m_body;
 }
 
@@ -160,13 +159,6 @@ int TableEditorFrame::activeTable() {
 
 bool TableEditorFrame::copied(int table) {
     return gridBody()->copied(table);
-}
-
-void TableEditorFrame::setVisible(bool visible) {
-    // The controls exist before the window first appears, so they appear with it.
-    if (visible)
-        body();
-    QDialog::setVisible(visible);
 }
 
 void TableEditorFrame::showEvent(QShowEvent *event) {

@@ -2,8 +2,8 @@
 
 #include "base/Services.h"
 #include "editors/EditorDeclaration.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QStringList>
 
@@ -20,7 +20,7 @@ class UComon;
 // title panel, a body (grids or byte map) and the button bar. It owns the
 // lifecycle: created with the program, its body built on its first showing,
 // loaded on every real opening, validated and saved on OK; Cancel saves nothing.
-class TableEditorFrame : public QDialog {
+class TableEditorFrame : public LateBuiltDialog {
     Q_OBJECT
 public:
     TableEditorFrame(UComon &state, IMessages &messages, QWidget *parent, const EditorDeclaration &declaration);
@@ -28,7 +28,6 @@ public:
 
     const EditorDeclaration &declaration() const { return m_declaration; }
     void Set_Lang();
-    void setVisible(bool visible) override;
     bool Controllo_dati();
 
     // The body, built now with the window's other controls if it was never shown.
@@ -54,7 +53,7 @@ protected:
 
 private:
     void FormCreate();
-    void buildControls();
+    void buildControls() override;
     void buildBar();
     LbButton *addButton(QWidget *bar, const QString &name, int index);
     void guarded(const std::function<void()> &action);

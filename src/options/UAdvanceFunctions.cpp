@@ -71,7 +71,7 @@ QVBoxLayout *bareLayout(QWidget *w, int margin = 0) {
 } // namespace
 
 TFAdvanceFunctions::TFAdvanceFunctions(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+    : LateBuiltDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMaximizeButtonHint),
       m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FAdvanceFunctions"));
@@ -87,9 +87,7 @@ void TFAdvanceFunctions::FormCreate() {
     Set_Lang();
 }
 
-void TFAdvanceFunctions::buildContents() {
-    if (m_title)
-        return;
+void TFAdvanceFunctions::buildControls() {
     QVBoxLayout *main = bareLayout(this);
     main->setSpacing(0);
     m_title = new TitlePanel(this);
@@ -236,7 +234,7 @@ void TFAdvanceFunctions::Set_Lang() {
     // Contents built later take the texts of this moment, as if made now.
     m_texts = m_state.Text_Table;
     setWindowTitle(m_state.T(1200));
-    if (m_title)
+    if (controlsBuilt())
         applyTexts();
 }
 
@@ -273,13 +271,6 @@ void TFAdvanceFunctions::applyTexts() {
     Btn_B6_Write->setText(T(1233));
     for (QLabel *label : findChildren<QLabel *>())
         label->adjustSize();
-}
-
-void TFAdvanceFunctions::setVisible(bool visible) {
-    // The contents exist before the window first appears, so they appear with it.
-    if (visible)
-        buildContents();
-    QDialog::setVisible(visible);
 }
 
 void TFAdvanceFunctions::showEvent(QShowEvent *event) {

@@ -2,8 +2,8 @@
 
 #include "base/Services.h"
 #include "platform/DatagramSocket.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class EditorGrid;
@@ -19,14 +19,13 @@ class UComon;
 // Advanced Functions: reads and writes which polls of a converter acting as a
 // Modbus master are enabled, its error counters and its transparent mode, over
 // UDP port 10000.
-class TFAdvanceFunctions : public QDialog {
+class TFAdvanceFunctions : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFAdvanceFunctions(UComon &state, Services &services, QWidget *parent);
     ~TFAdvanceFunctions() override;
 
     void Set_Lang();
-    void setVisible(bool visible) override;
     // The read command whose reply is awaited: -1 none, 0 = B0, 2 = B2, 4 = B4; 5 or 6 after B5/B6.
     int Last_CMD = -1;
 
@@ -73,7 +72,7 @@ private:
     TitlePanel *m_title = nullptr;
     QLabel *L_IP_Address = nullptr;
     QLineEdit *E_IP_Address = nullptr;
-    void buildContents();
+    void buildControls() override;
     void createPages();
     void applyTexts();
     QStringList m_texts;

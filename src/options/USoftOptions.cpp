@@ -50,7 +50,7 @@ QPixmap transparentFlag(const QString &path) {
 } // namespace
 
 TFSoftOptions::TFSoftOptions(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
+    : LateBuiltDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FSoftOptions"));
     FormCreate();
 }
@@ -168,7 +168,7 @@ void TFSoftOptions::createButtons() {
 
 void TFSoftOptions::Set_Lang() {
     setWindowTitle(m_state.T(300));
-    if (!P_Title)
+    if (!controlsBuilt())
         return;
     P_Title->setDescription(m_state.T(301));
     PC_Options->setTabText(PC_Options->indexOf(TS_Language), m_state.T(302));
@@ -189,18 +189,6 @@ void TFSoftOptions::Set_Lang() {
     CB_DoubleClick_Auto_Size->setText(m_state.T(323));
     L_Sel_Lang->adjustSize();
     L_Page_Lang->adjustSize();
-}
-
-void TFSoftOptions::setVisible(bool visible) {
-    // The controls exist before the dialog first appears, so they appear with it.
-    if (visible)
-        ensureControls();
-    QDialog::setVisible(visible);
-}
-
-void TFSoftOptions::ensureControls() {
-    if (!P_Title)
-        buildControls();
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Services.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <array>
 
@@ -16,13 +16,12 @@ class UComon;
 
 // Software Options: language of the user interface, Internet use and the
 // online version check, and two behaviours of the table editors.
-class TFSoftOptions : public QDialog {
+class TFSoftOptions : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFSoftOptions(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
-    void setVisible(bool visible) override;
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
     void Update_CheckBox();
@@ -43,8 +42,7 @@ private:
     static constexpr int kSlots = 6;
 
     void FormCreate();
-    void buildControls();
-    void ensureControls();
+    void buildControls() override;
     void FormShow();
     void createLanguageTab();
     void createConnectionTab();

@@ -19,7 +19,7 @@ constexpr int kBottomHeight = 40;
 } // namespace
 
 TFNew_Project::TFNew_Project(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
+    : LateBuiltDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FNew_Project"));
     FormCreate();
 }
@@ -60,7 +60,7 @@ void TFNew_Project::buildControls() {
 
 void TFNew_Project::Set_Lang() {
     setWindowTitle(m_state.T(100));
-    if (!P_Title)
+    if (!controlsBuilt())
         return;
     P_Title->setDescription(m_state.T(101));
     Label1->setText(m_state.T(102));
@@ -76,13 +76,6 @@ void TFNew_Project::FormShow() {
     E_New_Proj->clear();
     E_New_Proj->setFocus();
     centreOnScreen(this);
-}
-
-void TFNew_Project::setVisible(bool visible) {
-    // The controls exist before the dialog first appears, so they appear with it.
-    if (visible && !P_Title)
-        buildControls();
-    QDialog::setVisible(visible);
 }
 
 void TFNew_Project::showEvent(QShowEvent *event) {

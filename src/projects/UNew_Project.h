@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Services.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 
 class LbButton;
 class QFrame;
@@ -12,20 +12,19 @@ class TitlePanel;
 class UComon;
 
 // Asks for the name of a new configuration and creates its folder.
-class TFNew_Project : public QDialog {
+class TFNew_Project : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFNew_Project(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
-    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void FormCreate();
-    void buildControls();
+    void buildControls() override;
     void FormShow();
     void Btn_OKClick();
     void E_New_ProjKeyPress();

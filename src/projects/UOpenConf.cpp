@@ -22,7 +22,7 @@ constexpr int kButtonWidth = 100;
 } // namespace
 
 TFOpenConf::TFOpenConf(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : LateBuiltDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FOpenConf"));
     FormCreate();
@@ -77,7 +77,7 @@ void TFOpenConf::layoutControls() {
 
 void TFOpenConf::Set_Lang() {
     setWindowTitle(m_state.T(200));
-    if (!P_Title)
+    if (!controlsBuilt())
         return;
     P_Title->setDescription(m_state.T(201));
     Label1->setText(m_state.T(202));
@@ -106,13 +106,6 @@ void TFOpenConf::FormShow() {
     const int index = ProjectFolders::preselection(SL, current);
     if (index >= 0)
         ListBox1->setCurrentRow(index);
-}
-
-void TFOpenConf::setVisible(bool visible) {
-    // The controls exist before the dialog first appears, so they appear with it.
-    if (visible && !P_Title)
-        buildControls();
-    QDialog::setVisible(visible);
 }
 
 void TFOpenConf::showEvent(QShowEvent *event) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Services.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class LbButton;
@@ -13,13 +13,12 @@ class TitlePanel;
 class UComon;
 
 // Lists the configurations under PROJECTS and lets the user choose one.
-class TFOpenConf : public QDialog {
+class TFOpenConf : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFOpenConf(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
-    void setVisible(bool visible) override;
     void Load_Existing_Configuration();
     int Search_Open_Conf(const QString &name) const;
 
@@ -34,7 +33,7 @@ protected:
 
 private:
     void FormCreate();
-    void buildControls();
+    void buildControls() override;
     void layoutControls();
     void FormShow();
     void ListBox1Click();

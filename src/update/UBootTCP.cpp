@@ -25,7 +25,7 @@ const QColor kNotFound(255, 0, 0);
 } // namespace
 
 TFBootTCP::TFBootTCP(UComon &state, Services &services, QWidget *parent)
-    : QDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
+    : LateBuiltDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("FBootTCP"));
     FormCreate();
 }
@@ -109,7 +109,7 @@ void TFBootTCP::buildControls() {
 
 void TFBootTCP::Set_Lang() {
     setWindowTitle(m_state.T(1700));
-    if (!L_SW_Desc)
+    if (!controlsBuilt())
         return;
     L_SW_Desc->setText(m_state.T(1700));
     L_Ping->setText(m_state.T(1702));
@@ -125,13 +125,6 @@ void TFBootTCP::Set_Lang() {
     for (QWidget *w : std::initializer_list<QWidget *>{L_SW_Desc, L_Ping, L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
                                                        CB_Read_Conf})
         w->adjustSize();
-}
-
-void TFBootTCP::setVisible(bool visible) {
-    // The controls exist before the wizard first appears, so they appear with it.
-    if (visible && !L_SW_Desc)
-        buildControls();
-    QDialog::setVisible(visible);
 }
 
 void TFBootTCP::showEvent(QShowEvent *event) {

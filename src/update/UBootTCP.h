@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Services.h"
+#include "widgets/LateBuiltDialog.h"
 
-#include <QDialog>
 
 class LbButton;
 class QCheckBox;
@@ -14,13 +14,12 @@ class UComon;
 
 // The Update Device wizard: the converter's address with an echo test on the
 // first page, the update options and the start of the external updater on the second.
-class TFBootTCP : public QDialog {
+class TFBootTCP : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFBootTCP(UComon &state, Services &services, QWidget *parent);
 
     void Set_Lang();
-    void setVisible(bool visible) override;
     // Cancel, the close box and Escape: while an echo test runs, the close waits
     // for the end of its current attempt.
     void reject() override;
@@ -38,7 +37,7 @@ protected:
 
 private:
     void FormCreate();
-    void buildControls();
+    void buildControls() override;
     void FormShow();
     bool E_IP1KeyPress(QKeyEvent *key);
     bool E_IP2KeyPress(QKeyEvent *key);
