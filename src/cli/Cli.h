@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -21,7 +22,21 @@ struct CliContext {
     QString programFolder;
     QTextStream &out;
     QTextStream &err;
+    // Every option given, by name ("--port"), with its value ("" for a flag).
+    QMap<QString, QString> options;
+
+    bool has(const QString &option) const { return options.contains(option); }
+    QString value(const QString &option) const { return options.value(option); }
 };
+
+// An option the tool knows; a command lists the names it accepts.
+struct CliOption {
+    QString name;
+    bool takesValue = false;
+};
+
+// Every option of every command, the global ones included.
+const QList<CliOption> &cliOptions();
 
 struct CliCommand {
     QString name;
@@ -29,7 +44,7 @@ struct CliCommand {
     QString summary;  // one line for --help
     QString example;
     int positional = 1;  // number of positional arguments it needs
-    QStringList options; // the options it accepts: "-o", "--json", "--force"
+    QStringList options; // the options it accepts, by name: "-o", "--json", "--force"
     std::function<int(CliContext &)> run;
 };
 

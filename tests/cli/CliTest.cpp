@@ -216,6 +216,21 @@ TEST_F(CliFolder, CheckFindsAPositionTheByteMapUsesTwice) {
 }
 
 // Texts come from the language file beside the tool; an unknown language keeps English.
+TEST_F(CliFolder, OptionsTakeTheirValueAfterAnEqualsSignAndDoubleDashEndsThem) {
+    writeParGen(QStringLiteral("456"));
+    const CliRun german = runCli({QStringLiteral("--language=Deutsch"), QStringLiteral("check"), folder});
+    EXPECT_EQ(german.exitCode, 1);
+    EXPECT_TRUE(german.out.contains(QStringLiteral("Fehler EtherNet/IP"))) << german.out.toStdString();
+    writeParGen();
+    const QString other = path(QStringLiteral("other.bin"));
+    EXPECT_EQ(runCli({QStringLiteral("compile"), QStringLiteral("--"), folder, QStringLiteral("-o"), other}).exitCode,
+              2);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(runCli({QStringLiteral("compile"), QStringLiteral("-o"), other, QStringLiteral("--"), folder}).exitCode,
+              0);
+    EXPECT_EQ(readAll(other), coreImage());
+}
+
 TEST_F(CliFolder, CheckSpeaksTheChosenLanguage) {
     writeParGen(QStringLiteral("456"));
     const CliRun german =
@@ -285,6 +300,10 @@ TEST(Cli, UsageErrorsExitWithTwoAndPrintOnlyToStandardError) {
         {QStringLiteral("--language"), QStringLiteral("../English"), QStringLiteral("check"), QStringLiteral("a")},
         {QStringLiteral("check"), QStringLiteral("/no/such/folder")},
         {QStringLiteral("inspect"), QStringLiteral("/no/such/bank.bin")},
+        {QStringLiteral("inspect"), QStringLiteral("a"), QStringLiteral("--json=yes")},
+        {QStringLiteral("--language=")},
+        // After "--" an option is an argument like any other: one too many here.
+        {QStringLiteral("compile"), QStringLiteral("a"), QStringLiteral("--"), QStringLiteral("--json")},
     };
     for (const QStringList &line : lines) {
         const CliRun run = runCli(line);
@@ -300,6 +319,8 @@ TEST(Cli, VersionAndHelp) {
     EXPECT_EQ(version.out, "CQ40311 1.001\n");
     const CliRun help = runCli({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("-h, --help")));
+    EXPECT_EQ(runCli({QStringLiteral("-h")}).out, help.out);
     for (const char *command : {"compile", "inspect", "check", "export-gsd", "export-eds"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("Example: cq40311-cli %1 ").arg(QLatin1String(command))))
             << command;
