@@ -57,17 +57,25 @@ TEST_F(InstalledFolder, HoldsTheProgramsTextsAndDesktopEntry) {
     EXPECT_EQ(*version, "CQ40311 1.001\n");
 }
 
-// The build keeps its debug information; the installed programs do not.
+// The build keeps its debug information; the installed programs and modules do not.
 TEST_F(InstalledFolder, ProgramsCarryNoDebugInformation) {
-    for (const char *file : {"CQ40311", "cq40311-cli", "TCP_40311_Update", "libcq_udp.so"}) {
-        if (!QFileInfo::exists(path(QLatin1String(file))))
-            continue;
-        const auto sections = runToEnd(QStringLiteral("readelf"),
-                                       {QStringLiteral("-S"), QStringLiteral("-W"), path(QLatin1String(file))}, 30000);
-        ASSERT_TRUE(sections) << file;
-        EXPECT_TRUE(sections->contains(" .text ")) << file << ": no section list read";
-        EXPECT_FALSE(sections->contains(" .debug_")) << file << " carries debug information";
-        EXPECT_FALSE(sections->contains(" .symtab ")) << file << " carries its symbol table";
+    QStringList binaries;
+    for (const QFileInfo &file : QDir(prefix).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        if (f.open(QIODevice::ReadOnly) && f.read(4) == "\x7F"
+                                                        "ELF")
+            binaries << file.fileName();
+    }
+    binaries.sort();
+    EXPECT_EQ(binaries,
+              QStringList({"CQ40311", "TCP_40311_Update", "cq40311-cli", "libcq_udp.so", "libcq_updater_window.so"}));
+    for (const QString &binary : binaries) {
+        const auto sections =
+            runToEnd(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), path(binary)}, 30000);
+        ASSERT_TRUE(sections) << binary.toStdString();
+        EXPECT_TRUE(sections->contains(" .text ")) << binary.toStdString() << ": no section list read";
+        EXPECT_FALSE(sections->contains(" .debug_")) << binary.toStdString() << " carries debug information";
+        EXPECT_FALSE(sections->contains(" .symtab ")) << binary.toStdString() << " carries its symbol table";
     }
 }
 
