@@ -47,7 +47,7 @@ int runExportEds(CliContext &c) {
     if (!mayWrite(c, target))
         return ExitUsage;
     const UComon state = configurationState(c, folder);
-    writeEdsFile(state.File_PDO_Access, state.File_SDO_Server_Access, target, QDateTime::currentDateTime());
+    writeEdsFile(state, c.texts, target, QDateTime::currentDateTime());
     c.out << target << ": written\n";
     return ExitOk;
 }
