@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,12 +21,38 @@ QString checksumText(quint32 sum) {
     return QStringLiteral("%1 (0x%2)").arg(sum).arg(QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper());
 }
 
+// Why path cannot be read as an image before opening it, or nothing: missing,
+// or not a regular file. Asked of the file system only, since opening a FIFO
+// would wait for a writer.
+std::optional<QString> notARegularFile(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const auto isA = [&](const char *what) {
+        return QStringLiteral("%1 is %2, not a configuration image").arg(path, QLatin1String(what));
+    };
+    if (S_ISDIR(st.st_mode))
+        return isA("a directory");
+    if (S_ISFIFO(st.st_mode))
+        return isA("a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return isA("a device");
+    if (S_ISSOCK(st.st_mode))
+        return isA("a socket");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1 is not a regular file").arg(path);
+    return std::nullopt;
+}
+
 // The image file's bytes; nothing after reporting why it cannot be taken as one.
 std::optional<QByteArray> readImageFile(CliContext &c, const QString &path) {
+    if (const auto why = notARegularFile(path)) {
+        c.err << *why << "\n";
+        return std::nullopt;
+    }
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        c.err << "Cannot read " << path << (file.errorString().isEmpty() ? QString() : ": " + file.errorString())
-              << "\n";
+    if (!file.open(QIODevice::ReadOnly)) {
+        c.err << "Cannot read " << path << ": " << file.errorString() << "\n";
         return std::nullopt;
     }
     // Read one byte more than an image, so a larger file is told apart without reading it whole.
