@@ -103,6 +103,12 @@ inline QString documentTypeRefusal(const QString &file) {
     return file + QStringLiteral(" contains a document type declaration, which this file never has");
 }
 
+// Whether a reader's error names the file first: "<file>: why", or the refusal
+// of a document type declaration.
+inline bool namesFile(const QString &error, const QString &file) {
+    return error.startsWith(file + QStringLiteral(": ")) || error == documentTypeRefusal(file);
+}
+
 // Takes the first capacity bytes, then refuses every write, like a full disk.
 class FailingDevice : public QIODevice {
 public:
