@@ -11,9 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,44 +18,21 @@ QString checksumText(quint32 sum) {
     return QStringLiteral("%1 (0x%2)").arg(sum).arg(QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper());
 }
 
-// Why path cannot be read as an image before opening it, or nothing: missing,
-// or not a regular file. Asked of the file system only, since opening a FIFO
-// would wait for a writer.
-std::optional<QString> notARegularFile(const QString &path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    const auto isA = [&](const char *what) {
-        return QStringLiteral("%1 is %2, not a configuration image").arg(path, QLatin1String(what));
-    };
-    if (S_ISDIR(st.st_mode))
-        return isA("a directory");
-    if (S_ISFIFO(st.st_mode))
-        return isA("a FIFO");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return isA("a device");
-    if (S_ISSOCK(st.st_mode))
-        return isA("a socket");
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("%1 is not a regular file").arg(path);
-    return std::nullopt;
-}
-
 // The image file's bytes; nothing after reporting why it cannot be taken as one.
 std::optional<QByteArray> readImageFile(CliContext &c, const QString &path) {
-    if (const auto why = notARegularFile(path)) {
-        c.err << *why << "\n";
+    if (!readableInput(c, path))
         return std::nullopt;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        c.err << "Cannot read " << path << ": " << file.errorString() << "\n";
+        printError(c.err, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     // Read one byte more than an image, so a larger file is told apart without reading it whole.
     const QByteArray bytes = file.read(USaveBincc::Image_Size + 1);
     if (bytes.size() != USaveBincc::Image_Size) {
-        c.err << path << ": not a configuration image (it must be exactly " << USaveBincc::Image_Size << " bytes)\n";
+        printError(c.err, QStringLiteral("%1: not a configuration image (it must be exactly %2 bytes)")
+                              .arg(path)
+                              .arg(USaveBincc::Image_Size));
         return std::nullopt;
     }
     return bytes;
@@ -86,8 +60,9 @@ void printJson(QTextStream &out, const ImageReadout &readout) {
 
 int runCompile(CliContext &c) {
     const QString folder = c.args.at(0);
-    if (!isConfigurationFolder(c, folder))
-        return ExitUsage;
+    // The image is built from the parameter file: without it there is nothing to compile.
+    if (!isConfigurationFolder(c, folder) || !readableInput(c, QDir(folder).filePath(QStringLiteral("ParGen.xml"))))
+        return ExitUnreadable;
     const UComon state = configurationState(c, folder);
     USaveBincc bin(state);
     bin.Compile_Configuration(); // a ParGen.xml that is not well-formed throws before anything is written
@@ -106,7 +81,7 @@ int runCompile(CliContext &c) {
 int runReadOut(CliContext &c) {
     const std::optional<QByteArray> bytes = readImageFile(c, c.args.at(0));
     if (!bytes)
-        return ExitUsage;
+        return ExitUnreadable;
     const std::optional<ImageReadout> readout = readOutImage(*bytes);
     if (c.json)
         printJson(c.out, *readout);
