@@ -95,7 +95,7 @@ void ByteMap::load(const ByteMapPaths &paths) {
     Num_Byte_Max = readDataAreaSizes(paths.parGen, {area}).value(0, area.fallback);
     addFrames(readLenientFile(RawCan::frameFormat(m_direction), paths.frames), paths.frames);
     if (!Data_arr.isEmpty())
-        pairInfo(readLenientFile(infoFormat(m_direction, 0), paths.info), paths.info);
+        pairInfo(readLenientFile(infoFormat(m_direction, static_cast<int>(Data_arr.size())), paths.info), paths.info);
 }
 
 void ByteMap::loadBytes(qint32 numByteMax, const QByteArray &frames, const QByteArray &info) {
@@ -105,7 +105,7 @@ void ByteMap::loadBytes(qint32 numByteMax, const QByteArray &frames, const QByte
     const QString infoName = QStringLiteral("Info.xml");
     addFrames(readLenient(RawCan::frameFormat(m_direction), frames, framesName), framesName);
     if (!Data_arr.isEmpty())
-        pairInfo(readLenient(infoFormat(m_direction, 0), info, infoName), infoName);
+        pairInfo(readLenient(infoFormat(m_direction, static_cast<int>(Data_arr.size())), info, infoName), infoName);
 }
 
 void ByteMap::addFrames(const QList<LenientSection> &sections, const QString &path) {

@@ -4,6 +4,7 @@
 #include "editors/EditorGroups.h"
 #include "lang/ULanguage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -282,15 +283,36 @@ TEST(EdsFile, SubIndexesReadBackAsWrittenByAnEdsParser) {
     EXPECT_EQ(sections.value("7000SUB8").value("ParameterName"), "b8");
 }
 
+// A file of some 48,000 SDO rows (2 MB): the writer reads the first 500 of
+// each table, what the window shows, quickly and without holding the rest.
+TEST(EdsInputs, ReadsNoMoreRowsThanTheTableHolds) {
+    const auto rows = [](int firstIndex) {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 1000000; ++i)
+            bytes += "<row Index=\"" + QByteArray::number(firstIndex + i / 256) + "\" SubIndex=\"" +
+                    QByteArray::number(i % 256) + "\" NByte=\"1\"/>";
+        return bytes;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const EdsInputs in = inputsFromBytes(std::nullopt, sdoFile(rows(0x2000), rows(0x3000)));
+    EXPECT_LT(timer.elapsed(), 2000);
+    QList<QPair<int, qsizetype>> objects;
+    for (const SDO_Index &x : in.sdo)
+        objects.append({x.Index, x.Sub_Indexs.size()});
+    EXPECT_EQ(objects, (QList<QPair<int, qsizetype>>{{0x2000, 256}, {0x2001, 244}, {0x3000, 256}, {0x3001, 244}}));
+}
+
 TEST(EdsInputs, LenientValuesAndRefusals) {
     const EdsInputs lenient = inputsFromBytes(pdoFile(1, "Dimension=\"x\""), std::nullopt);
     ASSERT_EQ(lenient.receive.size(), 1);
     EXPECT_EQ(lenient.receive.at(0).cobId, 0u);
     EXPECT_EQ(lenient.receive.at(0).dimension, 8);
     EXPECT_EQ(inputsFromBytes(pdoFile(30), std::nullopt).receive.size(), 30);
+    // The window shows the first 30 rows of the table, and so does the file.
+    EXPECT_EQ(inputsFromBytes(pdoFile(31), std::nullopt).receive.size(), 30);
 
     const std::pair<const char *, std::pair<std::optional<QByteArray>, std::optional<QByteArray>>> refused[] = {
-        {"31 PDOs", {pdoFile(31), std::nullopt}},
         {"dimension 9", {pdoFile(1, "Dimension=\"9\""), std::nullopt}},
         {"not well-formed", {QByteArray("<EtherNetIP_to_SDO_CANopen>"), std::nullopt}},
         {"no Transmit_PDO", {QByteArray("<a><Receive_PDO/></a>"), std::nullopt}},
@@ -303,9 +325,6 @@ TEST(EdsInputs, LenientValuesAndRefusals) {
     };
     for (const auto &[name, files] : refused)
         EXPECT_THROW(inputsFromBytes(files.first, files.second), CqError) << name;
-    const QString pdos = refusal([] { inputsFromBytes(pdoFile(31), std::nullopt); });
-    EXPECT_TRUE(pdos.contains("31")) << pdos.toStdString();
-    EXPECT_TRUE(pdos.contains("PDO_Access.xml"));
     const QString sdo =
         refusal([] { inputsFromBytes(std::nullopt, sdoFile({}, "<row/><row Index=\"0x2000\" SubIndex=\"1\"/>")); });
     EXPECT_TRUE(sdo.startsWith("SDO_Server_Access.xml: row 1 of \"SDO_Write\"")) << sdo.toStdString();
@@ -335,7 +354,7 @@ TEST_F(EdsExport, WritesFromFilesOrRefusesWithoutWriting) {
 
     QFile p(pdo);
     ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-    p.write(pdoFile(31));
+    p.write(pdoFile(1, "Dimension=\"9\""));
     p.close();
     const QString refusedOut = dir.filePath("refused.eds");
     EXPECT_THROW(writeEdsFile(state, state.Text_Table, refusedOut, at(0, 15)), CqError);

@@ -1,6 +1,8 @@
 #include "editors/EditorFile.h"
 #include "EditorFixtures.h"
 #include "base/CqError.h"
+#include "editors/EditorReader.h"
+#include "editors/EditorRegistry.h"
 #include "editors/ModbusAccess.h"
 
 #include <QFile>
@@ -112,6 +114,29 @@ TEST(EditorFile, TakesOnlyAsManyRowsAsTheGridHas) {
     file.loadBytes("<r><Modbus_Read>" + readRows(600) + "</Modbus_Read></r>", "f.xml");
     EXPECT_EQ(file.table(0).usedRows(), 512);
     EXPECT_EQ(file.table(0).cell(1, 512), "10.0.0.511");
+}
+
+// Rows beyond a table's size are counted, not kept: memory stays bounded by the
+// table, whatever the file's row count, and the readers of another editor's
+// file get the rows its window shows.
+TEST(EditorReader, KeepsNoMoreRowsThanTheTableHas) {
+    const EditorFormat format = ModbusAccess::format(Variant::TcpMaster);
+    const QByteArray bytes = "<r><Modbus_Read>" + QByteArray("<r/>").repeated(100000) + "</Modbus_Read><Modbus_Write>" +
+                             readRows(3) + "</Modbus_Write></r>";
+    int handed[2] = {0, 0};
+    const std::vector<qsizetype> counts = walkEditorRows(
+        format, bytes, QStringLiteral("f.xml"), [&](int table, const QXmlStreamAttributes &) { ++handed[table]; });
+    EXPECT_EQ(handed[0], 512);
+    EXPECT_EQ(handed[1], 3);
+    EXPECT_EQ(counts, (std::vector<qsizetype>{100000, 3}));
+    const QList<LenientSection> lenient = readLenient(format, bytes, QStringLiteral("f.xml"));
+    EXPECT_EQ(lenient.at(0).rows.size(), 512);
+    EXPECT_EQ(lenient.at(1).rows.size(), 3);
+    // A table of no rows would keep nothing of its file.
+    for (const EditorDeclaration *editor : EditorRegistry::built()) {
+        for (const TableDefinition &table : editor->format.tables)
+            EXPECT_GT(table.rows, 0) << editor->windowClass.toStdString();
+    }
 }
 
 TEST(EditorFile, MissingRequiredAttributeStopsTheLoadAndKeepsTheRowsSoFar) {
