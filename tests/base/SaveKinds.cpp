@@ -9,6 +9,7 @@
 #include "editors/EditorGroups.h"
 #include "image/ImageReadout.h"
 #include "image/USaveBincc.h"
+#include "lang/DefaultTexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -125,7 +126,7 @@ const QList<SaveKind> &saveKinds() {
              return Eds::bytes(Eds::readInputs(s.File_PDO_Access, s.File_SDO_Server_Access), edsTime(g));
          },
          [](UComon &s, int g) {
-             writeEdsFile(s.File_PDO_Access, s.File_SDO_Server_Access, inFolder(s, "Line.eds"), edsTime(g));
+             writeEdsFile(s, defaultTexts(), inFolder(s, "Line.eds"), edsTime(g));
          },
          [](const UComon &s) { return fileBytes(inFolder(s, "Line.eds")).contains("[FileInfo]"); }},
     };
