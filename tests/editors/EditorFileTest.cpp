@@ -61,6 +61,31 @@ TEST(EditorFile, RoundTripIsByteExact) {
     EXPECT_EQ(saved.readAll(), bytes);
 }
 
+// A save the reader would refuse (beyond its byte bound) is refused instead,
+// and the file on disk stays; what is saved loads back to the same texts.
+TEST(EditorFile, WhatCouldNotBeReadBackIsRefusedAndTheFileKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Modbus_TCP_Master_Access.xml");
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    file.loadBytes(kOneReadRow, "f.xml");
+    file.save(path);
+    // 60 rows whose Mnemonic of 7,000 "&" grows fivefold: some 2.1 MB.
+    for (int r = 1; r <= 60; ++r)
+        file.table(0).setRowTexts(
+            r, {"10.0.0.1", "502", "1", "Coil Status", "0", "1", "1", "0", "0", "0", "N", "N", QString(7000, '&')});
+    EXPECT_THROW(file.save(path), CqError);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), kOneReadRow);
+
+    file.table(0).setRowTexts(60, {});
+    file.save(path);
+    EditorFile again(ModbusAccess::format(Variant::TcpMaster));
+    again.load(path);
+    EXPECT_EQ(again.table(0).usedRows(), 59);
+    EXPECT_EQ(again.table(0).cell(13, 59), QString(7000, '&'));
+}
+
 TEST(EditorFile, VersionCommentFollowsTheRootAndRowsMayHangFromTheRoot) {
     TableDefinition rows;
     rows.rows = 32;
