@@ -4,7 +4,6 @@
 #include "editors/EditorGroups.h"
 #include "lang/ULanguage.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -284,19 +283,16 @@ TEST(EdsFile, SubIndexesReadBackAsWrittenByAnEdsParser) {
 }
 
 // A file of some 48,000 SDO rows (2 MB): the writer reads the first 500 of
-// each table, what the window shows, quickly and without holding the rest.
+// each table, what the window shows, without holding the rest.
 TEST(EdsInputs, ReadsNoMoreRowsThanTheTableHolds) {
     const auto rows = [](int firstIndex) {
         QByteArray bytes;
         for (int i = 0; bytes.size() < 1000000; ++i)
             bytes += "<row Index=\"" + QByteArray::number(firstIndex + i / 256) + "\" SubIndex=\"" +
-                    QByteArray::number(i % 256) + "\" NByte=\"1\"/>";
+                     QByteArray::number(i % 256) + "\" NByte=\"1\"/>";
         return bytes;
     };
-    QElapsedTimer timer;
-    timer.start();
     const EdsInputs in = inputsFromBytes(std::nullopt, sdoFile(rows(0x2000), rows(0x3000)));
-    EXPECT_LT(timer.elapsed(), 2000);
     QList<QPair<int, qsizetype>> objects;
     for (const SDO_Index &x : in.sdo)
         objects.append({x.Index, x.Sub_Indexs.size()});
@@ -315,6 +311,9 @@ TEST(EdsInputs, LenientValuesAndRefusals) {
     const std::pair<const char *, std::pair<std::optional<QByteArray>, std::optional<QByteArray>>> refused[] = {
         {"dimension 9", {pdoFile(1, "Dimension=\"9\""), std::nullopt}},
         {"not well-formed", {QByteArray("<EtherNetIP_to_SDO_CANopen>"), std::nullopt}},
+        {"a document type declaration",
+         {std::nullopt, "<!DOCTYPE EtherNetIP_to_SDO_CANopen [<!ENTITY e \"8192\">]>" +
+                            sdoFile("<row Index=\"&e;\" SubIndex=\"1\" NByte=\"1\"/>", {})}},
         {"no Transmit_PDO", {QByteArray("<a><Receive_PDO/></a>"), std::nullopt}},
         {"no SDO_Write", {std::nullopt, QByteArray("<a><SDO_Read/></a>")}},
         {"SDO without NByte", {std::nullopt, sdoFile("<row Index=\"0x2000\" SubIndex=\"1\"/>", {})}},

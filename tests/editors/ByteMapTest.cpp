@@ -81,6 +81,30 @@ TEST_F(ByteMapFiles, InfoRowsPairWithFramesByPosition) {
     EXPECT_EQ(map.Num_Byte_Max, 496);
 }
 
+// Either file with a document type declaration is refused before parsing,
+// naming it; an info file of 30,000 rows pairs as one of three.
+TEST_F(ByteMapFiles, RefusesADocumentTypeAndKeepsOnlyTheRowsOfItsFrames) {
+    frames({{"0x181", "8"}, {"0x201", "3"}, {"385", "2"}});
+    write("Receive_Info.xml", "<!DOCTYPE Info [<!ENTITY e \"1\">]><Info><row B1=\"&e;\"/></Info>");
+    const ByteMapPaths paths = ByteMap::paths(dir.path(), Direction::Receive);
+    ByteMap map(Direction::Receive);
+    try {
+        map.load(paths);
+        ADD_FAILURE() << "not refused";
+    } catch (const CqError &e) {
+        EXPECT_EQ(e.message(), QDir::toNativeSeparators(paths.info) +
+                                   " contains a document type declaration, which this file never has");
+    }
+    write("Receive_Info.xml",
+          "<Info>" +
+              QByteArray("<row B1=\"7\" B2=\"7\" B3=\"7\" B4=\"7\" B5=\"7\" B6=\"7\" B7=\"7\" B8=\"7\"/>")
+                  .repeated(30000) +
+              "</Info>");
+    map = loaded();
+    ASSERT_EQ(map.Data_arr.size(), 3);
+    EXPECT_EQ(map.Data_arr[2].PosB1, 7);
+}
+
 TEST_F(ByteMapFiles, NonNumberStopsTheLoadKeepingWhatWasLoaded) {
     frames({{"0x181", "2"}, {"0x182", "two"}, {"0x183", "1"}});
     ByteMap map(Direction::Receive);
