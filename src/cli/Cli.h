@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 
 class UComon;
 
-// Exit codes of the command-line tool.
-enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+// Exit codes of the command-line tool: an input that was read and refused fails
+// with 1; one that cannot be read at all (missing where required, a folder, no
+// permission) ends the run as bad usage does.
+enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitUnreadable = 2 };
 
 // What a command gets: its arguments after option parsing, the text table in
 // the chosen language and the two output streams.
@@ -21,7 +25,21 @@ struct CliContext {
     QString programFolder;
     QTextStream &out;
     QTextStream &err;
+    // Every option given, by name ("--port"), with its value ("" for a flag).
+    QMap<QString, QString> options;
+
+    bool has(const QString &option) const { return options.contains(option); }
+    QString value(const QString &option) const { return options.value(option); }
 };
+
+// An option the tool knows; a command lists the names it accepts.
+struct CliOption {
+    QString name;
+    bool takesValue = false;
+};
+
+// Every option of every command, the global ones included.
+const QList<CliOption> &cliOptions();
 
 struct CliCommand {
     QString name;
@@ -29,7 +47,7 @@ struct CliCommand {
     QString summary;  // one line for --help
     QString example;
     int positional = 1;  // number of positional arguments it needs
-    QStringList options; // the options it accepts: "-o", "--json", "--force"
+    QStringList options; // the options it accepts, by name: "-o", "--json", "--force"
     std::function<int(CliContext &)> run;
 };
 
@@ -46,8 +64,18 @@ int runCheck(CliContext &c);
 int runExportGsd(CliContext &c);
 int runExportEds(CliContext &c);
 
+// Prints a runtime error on standard error, after the tool's name as common tools do.
+void printError(QTextStream &err, const QString &message);
+
+// Why a file cannot be read at all: missing, not a regular file, no permission.
+std::optional<QString> unreadableReason(const QString &path);
+
+// An input file of a command; reports "<path>: <reason>" and returns false when it
+// cannot be read at all. A file that is not required may be missing.
+bool readableInput(CliContext &c, const QString &path, bool required = true);
+
 // A configuration folder given on the command line; reports and returns false
-// when it is not a folder.
+// when it is not a folder or holds none of a configuration's files.
 bool isConfigurationFolder(CliContext &c, const QString &folder);
 
 // The program state with the given folder as the active configuration and its file paths derived.

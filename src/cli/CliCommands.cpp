@@ -2,9 +2,12 @@
 
 #include "base/CqError.h"
 #include "base/UComon.h"
+#include "editors/EditorDeclaration.h"
+#include "editors/EditorRegistry.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -21,14 +24,16 @@ void printHelp(QTextStream &out) {
     for (const CliCommand &command : cliCommands())
         out << "  " << usageLine(command) << "\n      " << command.summary << "\n      Example: " << command.example
             << "\n";
-    out << "\n  " << kTool << " --help       this text\n"
+    out << "\n  " << kTool << " -h, --help   this text\n"
         << "  " << kTool << " --version    the program and its version\n"
-        << "  --language NAME  texts from LANGUAGE/NAME.lng beside the program (built-in English otherwise)\n\n"
+        << "  --language NAME  texts from LANGUAGE/NAME.lng beside the program (built-in English otherwise)\n"
+        << "  --name=value is the same as --name value; -- ends the options.\n\n"
         << "Exit codes: 0 success, 1 a check or build failed, 2 bad usage or an unreadable input.\n";
 }
 
 int usageError(QTextStream &err, const QString &message) {
-    err << kTool << ": " << message << "\nTry '" << kTool << " --help'.\n";
+    printError(err, message);
+    err << "Try '" << kTool << " --help'.\n";
     return ExitUsage;
 }
 
@@ -39,45 +44,73 @@ const CliCommand *findCommand(const QString &name) {
     return nullptr;
 }
 
+const CliOption *findOption(const QString &name) {
+    for (const CliOption &option : cliOptions())
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
 // Options and the command name wherever they stand; everything else is positional.
+// "--" ends the options; "--name=value" is the same as "--name value".
 struct ParsedLine {
     QString command;
     QString language;
-    QStringList options;
+    QMap<QString, QString> options;
     QStringList positional;
-    QString output;
     bool help = false;
     bool version = false;
 };
 
+void takePositional(ParsedLine &line, const QString &a) {
+    if (line.command.isEmpty())
+        line.command = a;
+    else
+        line.positional << a;
+}
+
 std::optional<QString> parseLine(const QStringList &arguments, ParsedLine &line) {
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
-        const bool takesValue = a == QLatin1String("--language") || a == QLatin1String("-o");
-        if (takesValue && i + 1 >= arguments.size())
-            return QStringLiteral("%1 needs a value").arg(a);
-        if (a == QLatin1String("--language"))
-            line.language = arguments.at(++i);
-        else if (a == QLatin1String("-o"))
-            line.output = arguments.at(++i), line.options << a;
-        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+        if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a.size() == 1) {
+            takePositional(line, a);
+            continue;
+        }
+        if (a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const qsizetype equals = a.startsWith(QLatin1String("--")) ? a.indexOf(QLatin1Char('=')) : -1;
+        const QString name = equals < 0 ? a : a.left(equals);
+        const CliOption *option = findOption(name);
+        if (!option)
+            return QStringLiteral("unknown option %1").arg(name);
+        QString value;
+        if (option->takesValue) {
+            if (equals >= 0)
+                value = a.mid(equals + 1);
+            else if (i + 1 < arguments.size())
+                value = arguments.at(++i);
+            else
+                return QStringLiteral("%1 needs a value").arg(name);
+        } else if (equals >= 0) {
+            return QStringLiteral("%1 takes no value").arg(name);
+        }
+        if (name == QLatin1String("--language"))
+            line.language = value;
+        else if (name == QLatin1String("--help") || name == QLatin1String("-h"))
             line.help = true;
-        else if (a == QLatin1String("--version"))
+        else if (name == QLatin1String("--version"))
             line.version = true;
-        else if (a == QLatin1String("--json") || a == QLatin1String("--force"))
-            line.options << a;
-        else if (a.startsWith(QLatin1Char('-')) && a.size() > 1)
-            return QStringLiteral("unknown option %1").arg(a);
-        else if (line.command.isEmpty())
-            line.command = a;
         else
-            line.positional << a;
+            line.options.insert(name, value);
     }
     return std::nullopt;
 }
 
 std::optional<QString> checkAgainst(const CliCommand &command, const ParsedLine &line) {
-    for (const QString &option : line.options)
+    for (const QString &option : line.options.keys())
         if (!command.options.contains(option))
             return QStringLiteral("%1 takes no option %2").arg(command.name, option);
     if (line.positional.size() != command.positional)
@@ -96,12 +129,21 @@ int runCommand(const CliCommand &command, CliContext &context) {
     try {
         return command.run(context);
     } catch (const CqError &e) {
-        context.err << e.message() << "\n";
+        printError(context.err, e.message());
         return ExitFailed;
     }
 }
 
 } // namespace
+
+const QList<CliOption> &cliOptions() {
+    static const QList<CliOption> options = {
+        {QStringLiteral("--help")},           {QStringLiteral("-h")},       {QStringLiteral("--version")},
+        {QStringLiteral("--language"), true}, {QStringLiteral("-o"), true}, {QStringLiteral("--json")},
+        {QStringLiteral("--force")},
+    };
+    return options;
+}
 
 const QList<CliCommand> &cliCommands() {
     static const QList<CliCommand> commands = {
@@ -167,20 +209,63 @@ int runCli(const QStringList &arguments, const QString &programFolder, QTextStre
     if (!line.language.isEmpty() && !UComon::isPlainFolderName(line.language))
         return usageError(err, QStringLiteral("--language takes the name of a language, not a path"));
     CliContext context{line.positional,
-                       line.output,
+                       line.options.value(QStringLiteral("-o")),
                        line.options.contains(QLatin1String("--json")),
                        line.options.contains(QLatin1String("--force")),
                        loadTexts(programFolder, line.language),
                        programFolder,
                        out,
-                       err};
+                       err,
+                       line.options};
     return runCommand(*command, context);
 }
 
-bool isConfigurationFolder(CliContext &c, const QString &folder) {
-    if (QFileInfo(folder).isDir())
+void printError(QTextStream &err, const QString &message) {
+    err << kTool << ": " << message << "\n";
+}
+
+std::optional<QString> unreadableReason(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("No such file or directory");
+    if (info.isDir())
+        return QStringLiteral("Is a directory");
+    // Opening a pipe or a device would wait for a writer or read without end.
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return std::nullopt;
+}
+
+bool readableInput(CliContext &c, const QString &path, bool required) {
+    if (!required && !QFileInfo::exists(path))
         return true;
-    c.err << "Not a configuration folder: " << folder << "\n";
+    const std::optional<QString> reason = unreadableReason(path);
+    if (reason)
+        printError(c.err, QStringLiteral("%1: %2").arg(path, *reason));
+    return !reason;
+}
+
+bool isConfigurationFolder(CliContext &c, const QString &folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        printError(c.err,
+                   QStringLiteral("%1: %2").arg(folder, info.exists() ? QStringLiteral("not a folder")
+                                                                      : QStringLiteral("No such file or directory")));
+        return false;
+    }
+    // A script pointed at the wrong folder must not pass on finding nothing to check.
+    const QDir dir(folder);
+    if (dir.exists(QStringLiteral("ParGen.xml")))
+        return true;
+    for (const EditorDeclaration *declaration : EditorRegistry::built())
+        if (!declaration->fileName.isEmpty() && dir.exists(declaration->fileName))
+            return true;
+    printError(
+        c.err,
+        QStringLiteral("%1: holds none of a configuration's files (ParGen.xml or an editor's file)").arg(folder));
     return false;
 }
 
