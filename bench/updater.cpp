@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -169,10 +168,7 @@ int main(int argc, char **argv) {
     std::printf("%-26s %10s  %10s  %6s\n", "", "updater", "curl", "ratio");
     bool allOk = true;
     for (const int mib : {1, 8}) {
-        QByteArray image(qsizetype(mib) * 1024 * 1024, Qt::Uninitialized);
-        QRandomGenerator generator(40311);
-        for (char &b : image)
-            b = char(generator.generate());
+        const QByteArray image = randomBytes(qsizetype(mib) * 1024 * 1024, 40311);
         const QString local = writeLocalFile(dir.path(), "image.bin", image);
         // The updater's read-back compares with this file, so the server's copy must be it.
         server.putFile(QStringLiteral("sim40311.sim"), image);

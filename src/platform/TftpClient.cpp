@@ -20,6 +20,8 @@ struct EasyDeleter {
 struct TftpClient::Transfer {
     const QByteArray *upload = nullptr;
     qint64 sent = 0;
+    long blockSize = 0;
+    int timeLeftMs = 0;
     const TftpSink *sink = nullptr;
     qint64 received = 0;
     qint64 maxReceive = 0;
@@ -32,6 +34,7 @@ struct TftpClient::Transfer {
     Clock::time_point lastMoveTime;
     bool silent = false;
     QString serverError;
+    QByteArray lastText;
 };
 
 namespace {
@@ -81,14 +84,19 @@ int onProgress(void *userData, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t 
     return 0;
 }
 
-// libcurl passes the server's own error words only to its verbose output.
+// libcurl passes the server's own error words only to its verbose output; its
+// last line before a failure says why (its error buffer keeps the first, and for
+// TFTP that is a harmless complaint about the unconnected socket).
 int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *userData) {
     static constexpr char prefix[] = "TFTP error: ";
     if (type != CURLINFO_TEXT)
         return 0;
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    auto *t = static_cast<Transfer *>(userData);
     if (line.startsWith(prefix))
-        static_cast<Transfer *>(userData)->serverError = printableServerText(line.mid(sizeof(prefix) - 1));
+        t->serverError = printableServerText(line.mid(sizeof(prefix) - 1));
+    if (!line.startsWith("Closing connection"))
+        t->lastText = line;
     return 0;
 }
 
@@ -129,16 +137,18 @@ TftpOutcome TftpClient::classify(int curlCode, const Transfer &t, const char *er
     if (!serverWords.isEmpty())
         return outcome(TftpOutcome::Kind::ServerError,
                        QStringLiteral("server error: ") + (t.serverError.isEmpty() ? serverWords : t.serverError));
+    // libcurl's first-answer limit ends in the same code as the whole-transfer limit.
     if (code == CURLE_OPERATION_TIMEDOUT && !t.silent &&
-        Clock::now() - t.started >= std::chrono::milliseconds(m_limits.totalMs))
+        Clock::now() - t.started >= std::chrono::milliseconds(t.timeLeftMs))
         return outcome(TftpOutcome::Kind::Failed,
                        QStringLiteral("the transfer took longer than %1 s").arg(m_limits.totalMs / 1000));
     if (t.silent || code == CURLE_OPERATION_TIMEDOUT)
         return outcome(
             TftpOutcome::Kind::NoAnswer,
             QStringLiteral("no answer from %1 after %2 s").arg(serverText()).arg(m_limits.noAnswerMs / 1000.0));
-    const QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
-                                          : QString::fromLatin1(CurlLibrary::get().easy_strerror(code));
+    const QString detail = !t.lastText.isEmpty() ? printableServerText(t.lastText)
+                           : errorBuffer[0]      ? QString::fromLocal8Bit(errorBuffer)
+                                                 : QString::fromLatin1(CurlLibrary::get().easy_strerror(code));
     return outcome(TftpOutcome::Kind::Failed, detail);
 }
 
@@ -168,11 +178,34 @@ QByteArray TftpClient::url(const QString &remoteName) const {
     return "tftp://" + serverText().toLatin1() + '/' + QUrl::toPercentEncoding(remoteName);
 }
 
+namespace {
+
+// A write may be sent again when the server had answered and libcurl gave up
+// waiting for an acknowledgement, or when only the last acknowledgement was
+// missing: every byte went out and then the line went silent.
+bool worthAnotherWrite(const TftpOutcome &o, qint64 size, qint64 sent) {
+    return (o.kind == TftpOutcome::Kind::NoAnswer && sent == size) || (o.kind == TftpOutcome::Kind::Failed && sent > 0);
+}
+
+} // namespace
+
 TftpOutcome TftpClient::put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) {
-    Transfer t;
-    t.upload = &data;
-    t.progress = &progress;
-    return run(t, remoteName);
+    const auto start = Clock::now();
+    const auto msLeft = [&] {
+        return m_limits.totalMs -
+               int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    };
+    for (int attempt = 1;; ++attempt) {
+        Transfer t;
+        t.upload = &data;
+        t.progress = &progress;
+        t.blockSize = m_limits.blockSize;
+        const TftpOutcome o = run(t, remoteName, msLeft());
+        // Another try only where it could still outlast a silence.
+        if (o.ok() || attempt >= m_limits.writeAttempts || msLeft() <= m_limits.noAnswerMs ||
+            !worthAnotherWrite(o, data.size(), t.sent))
+            return o;
+    }
 }
 
 TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) {
@@ -180,10 +213,10 @@ TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, con
     t.sink = &sink;
     t.maxReceive = m_limits.maxReceiveBytes;
     t.progress = &progress;
-    return run(t, remoteName);
+    return run(t, remoteName, m_limits.totalMs);
 }
 
-TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName) {
+TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName, int timeLeftMs) {
     const CurlLibrary &curlLib = CurlLibrary::get();
     if (!curlLib.loaded())
         return outcome(TftpOutcome::Kind::Failed, curlLib.error);
@@ -191,6 +224,7 @@ TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName) {
     if (!curl)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("libcurl could not start a transfer"));
     t.noAnswerMs = m_limits.noAnswerMs;
+    t.timeLeftMs = qMax(1, timeLeftMs);
     t.started = Clock::now();
     t.lastMoveTime = t.started;
     const QByteArray address = url(remoteName);
@@ -202,7 +236,7 @@ TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName) {
               curlLib.easy_setopt(c, CURLOPT_TFTP_BLKSIZE, m_limits.blockSize) == CURLE_OK &&
               // The first answer is awaited this long; libcurl resends the request meanwhile.
               curlLib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.noAnswerMs)) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_limits.totalMs)) == CURLE_OK &&
+              curlLib.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(t.timeLeftMs)) == CURLE_OK &&
               curlLib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
               curlLib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
               curlLib.easy_setopt(c, CURLOPT_VERBOSE, 1L) == CURLE_OK &&
@@ -222,5 +256,8 @@ TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName) {
     }
     if (!ok)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("libcurl lacks TFTP support"));
-    return classify(curlLib.easy_perform(c), t, errorBuffer);
+    TftpOutcome o = classify(curlLib.easy_perform(c), t, errorBuffer);
+    // libcurl hands out a block only once the one before it was acknowledged.
+    o.confirmed = t.upload ? (o.ok() ? t.sent : qMax<qint64>(0, t.sent - t.blockSize)) : t.received;
+    return o;
 }

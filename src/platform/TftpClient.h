@@ -15,6 +15,9 @@ struct TftpOutcome {
     };
     Kind kind = Kind::Failed;
     QString text;
+    // Bytes the server had acknowledged (a write) or that had arrived (a read)
+    // when the transfer ended; a write counts its last unacknowledged block out.
+    qint64 confirmed = 0;
     bool ok() const { return kind == Kind::Done; }
 };
 
@@ -37,7 +40,10 @@ public:
 };
 
 // TFTP (RFC 1350) through libcurl, octet mode, asking for a larger block
-// (RFC 2348) that the server may decline. Only the one server given is ever
+// (RFC 2348) that the server may decline. libcurl resends a packet only after
+// whole seconds (and asks the server for a 1 s timeout), so on a lossy line the
+// server's own retransmissions carry a transfer; where libcurl gives up on a
+// write or its last acknowledgement is lost, the whole write is sent again. Only the one server given is ever
 // addressed; the address is a numeric IPv4 address in network byte order, so no
 // name is looked up and no text form of it is reinterpreted.
 class TftpClient : public ITftp {
@@ -47,6 +53,9 @@ public:
         int totalMs = 30000;              // four transfers end within 120 s, well inside the configurator's 150 s wait
         long blockSize = 1428;            // fits one Ethernet frame with IP and UDP headers
         qint64 maxReceiveBytes = 1 << 26; // a server that never stops sending is cut off
+        // A write that broke down on the wire after the server had answered is sent
+        // again from the start, up to this many transfers in all, within totalMs.
+        int writeAttempts = 3;
     };
 
     TftpClient(quint32 address, quint16 port);
@@ -63,7 +72,7 @@ public:
     struct Transfer;
 
 private:
-    TftpOutcome run(Transfer &transfer, const QString &remoteName);
+    TftpOutcome run(Transfer &transfer, const QString &remoteName, int timeLeftMs);
     QByteArray url(const QString &remoteName) const;
     TftpOutcome classify(int curlCode, const Transfer &transfer, const char *errorBuffer) const;
 

@@ -1,5 +1,6 @@
 #include "updater/UpdaterRun.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -123,28 +124,48 @@ UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
     return {UpdateResult::Code::Success, successText(request)};
 }
 
+QString UpdaterRun::failureText(UpdateStep step, const TftpOutcome &outcome, qint64 total) {
+    // A transfer cut on the wire says how far it had got; a refusal speaks for itself.
+    if (outcome.kind != TftpOutcome::Kind::NoAnswer && outcome.kind != TftpOutcome::Kind::Failed)
+        return outcome.text;
+    return QStringLiteral("%1; %2: %3 of %4 bytes confirmed")
+        .arg(outcome.text, title(step))
+        .arg(outcome.confirmed)
+        .arg(total);
+}
+
 QString UpdaterRun::runStep(UpdateStep step, const QByteArray &image) {
     const TftpProgress progress = [&](qint64 done, qint64 total) { m_report.progress(step, done, total); };
     if (!isRead(step)) {
         const TftpOutcome outcome = m_tftp.put(remoteName(step), image, progress);
-        return outcome.ok() ? QString() : outcome.text;
+        return outcome.ok() ? QString() : failureText(step, outcome, image.size());
     }
-    // Compared as it arrives, so a wrong file stops at its first difference.
-    qint64 received = 0;
-    qint64 difference = -1;
-    const TftpSink sink = [&](const char *data, qint64 size) {
-        const QByteArray piece = QByteArray::fromRawData(data, qsizetype(size));
-        const QByteArray expected = image.mid(received, size);
-        const qint64 at = firstDifference(expected, piece);
-        if (at >= 0)
-            difference = received + at;
-        received += size;
-        return at < 0;
-    };
-    const TftpOutcome outcome = m_tftp.get(remoteName(step), sink, progress);
-    if (difference >= 0)
-        return differsText(difference);
-    if (!outcome.ok())
-        return outcome.text;
-    return received == image.size() ? QString() : differsText(received);
+    // Compared as it arrives, so a wrong file stops at its first difference. A
+    // read that ended short or broke off after the server had answered, with no
+    // wrong byte seen, is read again: on a lossy line libcurl can end a read early.
+    QElapsedTimer clock;
+    clock.start();
+    for (int attempt = 1;; ++attempt) {
+        qint64 received = 0;
+        qint64 difference = -1;
+        const TftpSink sink = [&](const char *data, qint64 size) {
+            const QByteArray piece = QByteArray::fromRawData(data, qsizetype(size));
+            const QByteArray expected = image.mid(received, size);
+            const qint64 at = firstDifference(expected, piece);
+            if (at >= 0)
+                difference = received + at;
+            received += size;
+            return at < 0;
+        };
+        const TftpOutcome outcome = m_tftp.get(remoteName(step), sink, progress);
+        if (difference >= 0)
+            return differsText(difference);
+        if (outcome.ok() && received == image.size())
+            return QString();
+        const bool cut = outcome.ok() ||
+                         ((outcome.kind == TftpOutcome::Kind::NoAnswer || outcome.kind == TftpOutcome::Kind::Failed) &&
+                          received > 0);
+        if (!cut || attempt >= Max_Read_Attempts || clock.elapsed() >= Read_Again_Within_Ms)
+            return outcome.ok() ? differsText(received) : failureText(step, outcome, image.size());
+    }
 }

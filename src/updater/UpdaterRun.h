@@ -30,6 +30,10 @@ struct UpdateResult {
 class UpdaterRun {
 public:
     static constexpr qint64 Max_Image_Bytes = 32 * 1024 * 1024;
+    // A read-back cut short on the wire is read again, up to this many reads in
+    // all, none started once the step has run this long.
+    static constexpr int Max_Read_Attempts = 3;
+    static constexpr int Read_Again_Within_Ms = 20000;
 
     UpdaterRun(ITftp &tftp, IUpdateReport &report) : m_tftp(tftp), m_report(report) {}
 
@@ -42,6 +46,7 @@ public:
 
 private:
     QString runStep(UpdateStep step, const QByteArray &image);
+    static QString failureText(UpdateStep step, const TftpOutcome &outcome, qint64 total);
     void setState(UpdateStep step, StepState state);
     void skipWaiting();
     UpdateResult fail(UpdateStep step, const QString &why);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 #include <arpa/inet.h>
@@ -70,7 +72,17 @@ bool udpPortListed(quint16 port, bool anyAddress) {
     return table.readAll().contains(" " + local + " ");
 }
 
-LoopbackTftpServer::LoopbackTftpServer(quint16 port, bool onlyLoopbackExists) {
+LoopbackTftpServer::LoopbackTftpServer(quint16 port, bool onlyLoopbackExists) : m_rootPath(m_root.path()) {
+    start(port, onlyLoopbackExists, {});
+}
+
+LoopbackTftpServer::LoopbackTftpServer(quint16 port, bool onlyLoopbackExists, const QString &root,
+                                       const QStringList &moreOptions)
+    : m_rootPath(root) {
+    start(port, onlyLoopbackExists, moreOptions);
+}
+
+void LoopbackTftpServer::start(quint16 port, bool onlyLoopbackExists, const QStringList &moreOptions) {
     const QString server = QStandardPaths::findExecutable(QStringLiteral("in.tftpd"), {"/usr/sbin", "/sbin"});
     if (server.isEmpty()) {
         m_error = QStringLiteral("in.tftpd is not installed; scripts/deps --test installs tftpd-hpa");
@@ -82,11 +94,14 @@ LoopbackTftpServer::LoopbackTftpServer(quint16 port, bool onlyLoopbackExists) {
         return;
     }
     // The server drops to an unprivileged user, which must create files here.
-    QFile::setPermissions(m_root.path(), All_May_Read_Write | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(m_rootPath, All_May_Read_Write | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     m_port = port != 0 ? port : freeUdpPort();
     const QByteArray listen = (onlyLoopbackExists ? ":" : "127.0.0.1:") + QByteArray::number(m_port);
-    std::vector<QByteArray> args = {QFile::encodeName(server),       "-L", "-a", listen, "-c", "-p", "-s",
-                                    QFile::encodeName(m_root.path())};
+    std::vector<QByteArray> args = {QFile::encodeName(server), "-L", "-a", listen, "-c", "-p"};
+    for (const QString &option : moreOptions)
+        args.push_back(option.toLocal8Bit());
+    args.push_back("-s");
+    args.push_back(QFile::encodeName(m_rootPath));
     std::vector<char *> argv;
     for (QByteArray &a : args)
         argv.push_back(a.data());
@@ -103,6 +118,28 @@ LoopbackTftpServer::LoopbackTftpServer(quint16 port, bool onlyLoopbackExists) {
         m_error = QStringLiteral("in.tftpd did not listen on port %1 within 2 s").arg(m_port);
 }
 
+void LoopbackTftpServer::kill() {
+    if (m_pid <= 0)
+        return;
+    // in.tftpd runs each transfer in a child of its own; they go first, found by parent id.
+    for (const QFileInfo &entry : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(entry.filePath() + QStringLiteral("/stat"));
+        bool isNumber = false;
+        const qint64 child = entry.fileName().toLongLong(&isNumber);
+        if (!isNumber || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == m_pid)
+            ::kill(pid_t(child), SIGKILL);
+    }
+    ::kill(pid_t(m_pid), SIGKILL);
+    int status = 0;
+    ::waitpid(pid_t(m_pid), &status, 0);
+    m_pid = -1;
+}
+
 LoopbackTftpServer::~LoopbackTftpServer() {
     if (m_pid <= 0)
         return;
@@ -117,12 +154,12 @@ LoopbackTftpServer::~LoopbackTftpServer() {
 }
 
 QByteArray LoopbackTftpServer::file(const QString &name) const {
-    QFile f(QDir(m_root.path()).filePath(name));
+    QFile f(QDir(m_rootPath).filePath(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void LoopbackTftpServer::putFile(const QString &name, const QByteArray &bytes) const {
-    QFile f(QDir(m_root.path()).filePath(name));
+    QFile f(QDir(m_rootPath).filePath(name));
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
     f.close();
@@ -159,4 +196,12 @@ QString writeLocalFile(const QString &folder, const char *name, const QByteArray
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
     return path;
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char &b : bytes)
+        b = char(generator.generate());
+    return bytes;
 }

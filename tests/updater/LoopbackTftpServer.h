@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
 #include <thread>
@@ -16,6 +17,9 @@ public:
     // for configured addresses only), so there it binds the namespace's every
     // address instead: onlyLoopbackExists says so.
     explicit LoopbackTftpServer(quint16 port = 0, bool onlyLoopbackExists = false);
+    // The same with a root of the caller's (for example a small file system) and
+    // more in.tftpd options.
+    LoopbackTftpServer(quint16 port, bool onlyLoopbackExists, const QString &root, const QStringList &moreOptions);
     ~LoopbackTftpServer();
     LoopbackTftpServer(const LoopbackTftpServer &) = delete;
     LoopbackTftpServer &operator=(const LoopbackTftpServer &) = delete;
@@ -23,13 +27,19 @@ public:
     bool running() const { return m_pid > 0; }
     QString error() const { return m_error; }
     quint16 port() const { return m_port; }
-    QString root() const { return m_root.path(); }
+    QString root() const { return m_rootPath; }
+    // Ends the server and every transfer it runs at once, with SIGKILL, as a
+    // crash or a power cut would.
+    void kill();
     QByteArray file(const QString &name) const;
     // A file the server may read (and, for the world, overwrite).
     void putFile(const QString &name, const QByteArray &bytes) const;
 
 private:
+    void start(quint16 port, bool onlyLoopbackExists, const QStringList &moreOptions);
+
     QTemporaryDir m_root;
+    QString m_rootPath;
     quint16 m_port = 0;
     qint64 m_pid = -1;
     QString m_error;
@@ -58,6 +68,9 @@ private:
 quint16 freeUdpPort();
 // True while something listens on the UDP port of 127.0.0.1 (or of every address).
 bool udpPortListed(quint16 port, bool anyAddress = false);
+
+// Bytes that look random, the same for the same seed.
+QByteArray randomBytes(qsizetype size, quint32 seed);
 
 // Writes a file into a folder and returns its path.
 QString writeLocalFile(const QString &folder, const char *name, const QByteArray &bytes);

@@ -13,14 +13,6 @@ namespace {
 
 constexpr quint32 Loopback = 0x7F000001;
 
-QByteArray randomBytes(qsizetype size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char &b : bytes)
-        b = char(generator.generate());
-    return bytes;
-}
-
 class RecordingReport : public IUpdateReport {
 public:
     void stepState(UpdateStep step, StepState state) override { states.append(stepLine(step, state)); }
