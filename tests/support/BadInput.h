@@ -106,7 +106,8 @@ inline QString documentTypeRefusal(const QString &file) {
 // Whether a reader's error names the file first: "<file>: why", or the refusal
 // of a document type declaration.
 inline bool namesFile(const QString &error, const QString &file) {
-    return error.startsWith(file + QStringLiteral(": ")) || error == documentTypeRefusal(file);
+    // A window adds what OK will keep of a file it could not read after the refusal.
+    return error.startsWith(file + QStringLiteral(": ")) || error.startsWith(documentTypeRefusal(file));
 }
 
 // Takes the first capacity bytes, then refuses every write, like a full disk.
