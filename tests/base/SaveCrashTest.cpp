@@ -21,10 +21,11 @@
 
 namespace {
 
-// 300 kills are bounded by a minute; a loaded machine (or the sanitizer build)
-// stops at the time limit, which must still leave a meaningful number.
+// 300 kills take 10 to 25 s, most of it starting the writer; a loaded machine
+// (or the sanitizer build) stops at the time limit, which must still leave a
+// meaningful number.
 constexpr int kKills = 300;
-constexpr qint64 kTimeLimitMs = 50'000;
+constexpr qint64 kTimeLimitMs = 25'000;
 constexpr int kAtLeastKills = 50;
 
 // Every file below root that is neither one the program saves nor (with

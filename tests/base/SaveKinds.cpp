@@ -125,9 +125,7 @@ const QList<SaveKind> &saveKinds() {
          [](const UComon &s, int g) {
              return Eds::bytes(Eds::readInputs(s.File_PDO_Access, s.File_SDO_Server_Access), edsTime(g));
          },
-         [](UComon &s, int g) {
-             writeEdsFile(s, defaultTexts(), inFolder(s, "Line.eds"), edsTime(g));
-         },
+         [](UComon &s, int g) { writeEdsFile(s, defaultTexts(), inFolder(s, "Line.eds"), edsTime(g)); },
          [](const UComon &s) { return fileBytes(inFolder(s, "Line.eds")).contains("[FileInfo]"); }},
     };
     return kinds;
