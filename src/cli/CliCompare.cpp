@@ -18,13 +18,12 @@ constexpr qint64 Max_Compared_Bytes = 1 << 20;
 std::optional<QByteArray> sideImage(CliContext &c, const QString &path) {
     if (QFileInfo(path).isDir())
         return compiledImage(c, path);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        c.err << "Cannot read " << path << "\n";
+    if (!readableInput(c, path))
         return std::nullopt;
-    }
-    if (file.size() > Max_Compared_Bytes) {
-        c.err << path << ": not a configuration image (over " << Max_Compared_Bytes << " bytes)\n";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > Max_Compared_Bytes) {
+        printError(c.err,
+                   QStringLiteral("%1: not a configuration image (over %2 bytes)").arg(path).arg(Max_Compared_Bytes));
         return std::nullopt;
     }
     return file.readAll();
@@ -74,7 +73,7 @@ int runVerify(CliContext &c) {
                                          },
                                          {});
     if (!outcome.ok()) {
-        c.err << c.args.at(1) << ": " << outcome.text << "\n";
+        printError(c.err, QStringLiteral("%1: %2").arg(c.args.at(1), outcome.text));
         return ExitFailed;
     }
     const int code =

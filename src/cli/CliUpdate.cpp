@@ -219,39 +219,29 @@ std::optional<int> numberOption(CliContext &c, const QString &name, int min, int
     const int value = c.value(name).toInt(&ok);
     if (ok && value >= min && value <= max)
         return value;
-    c.err << name << " takes a number " << min << "-" << max << ", not \"" << c.value(name) << "\"\n";
+    printError(c.err,
+               QStringLiteral("%1 takes a number %2-%3, not \"%4\"").arg(name).arg(min).arg(max).arg(c.value(name)));
     return std::nullopt;
-}
-
-bool isReadableFile(CliContext &c, const QString &path, const QString &where) {
-    if (QFileInfo(path).isFile())
-        return true;
-    c.err << where << "cannot read the firmware file " << path << "\n";
-    return false;
 }
 
 // The devices of --devices LIST, every folder and firmware file checked; nothing after reporting the bad line.
 std::optional<QList<DeviceEntry>> readDeviceList(CliContext &c, const QString &listPath) {
     QFile file(listPath);
-    if (!QFileInfo(listPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        c.err << "Cannot read " << listPath << "\n";
+    if (!readableInput(c, listPath) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    }
     const DeviceListResult parsed =
         DeviceList::parse(file.read(DeviceList::Max_Bytes + 1), QFileInfo(listPath).absolutePath());
     if (const auto *error = std::get_if<DeviceListError>(&parsed)) {
-        c.err << DeviceList::errorText(listPath, *error) << "\n";
+        printError(c.err, DeviceList::errorText(listPath, *error));
         return std::nullopt;
     }
     const QList<DeviceEntry> devices = std::get<QList<DeviceEntry>>(parsed);
     for (const DeviceEntry &d : devices) {
-        const QString where = QStringLiteral("%1:%2: ").arg(listPath).arg(d.line);
-        if (!QFileInfo(d.folder).isDir()) {
-            c.err << where << "not a configuration folder: " << d.folderText << "\n";
+        // The reason first, then the line that named it.
+        if (!isConfigurationFolder(c, d.folder) || (!d.firmware.isEmpty() && !readableInput(c, d.firmware))) {
+            printError(c.err, DeviceList::errorText(listPath, {d.line, QStringLiteral("cannot be used")}));
             return std::nullopt;
         }
-        if (!d.firmware.isEmpty() && !isReadableFile(c, d.firmware, where))
-            return std::nullopt;
     }
     return devices;
 }
@@ -259,7 +249,7 @@ std::optional<QList<DeviceEntry>> readDeviceList(CliContext &c, const QString &l
 // The one converter of the command line.
 std::optional<QList<DeviceEntry>> commandLineDevice(CliContext &c) {
     if (c.args.size() != 2) {
-        c.err << "update takes FOLDER ADDRESS, or --devices LIST\n";
+        printError(c.err, QStringLiteral("update takes FOLDER ADDRESS, or --devices LIST"));
         return std::nullopt;
     }
     const std::optional<quint32> address = addressArgument(c, c.args.at(1));
@@ -278,11 +268,11 @@ std::optional<QList<DeviceEntry>> commandLineDevice(CliContext &c) {
 int runUpdate(CliContext &c) {
     const bool fleet = c.has(QStringLiteral("--devices"));
     if (fleet && !c.args.isEmpty()) {
-        c.err << "update --devices LIST takes no FOLDER ADDRESS\n";
+        printError(c.err, QStringLiteral("update --devices LIST takes no FOLDER ADDRESS"));
         return ExitUsage;
     }
     if (!fleet && (c.has(QStringLiteral("--jobs")) || c.has(QStringLiteral("--report")))) {
-        c.err << "--jobs and --report go with --devices LIST\n";
+        printError(c.err, QStringLiteral("--jobs and --report go with --devices LIST"));
         return ExitUsage;
     }
     UpdateSettings settings;
@@ -294,7 +284,7 @@ int runUpdate(CliContext &c) {
     settings.port = *port;
     if (c.has(QStringLiteral("--firmware"))) {
         settings.firmware = QFileInfo(c.value(QStringLiteral("--firmware"))).absoluteFilePath();
-        if (!isReadableFile(c, settings.firmware, QString()))
+        if (!readableInput(c, settings.firmware))
             return ExitUsage;
     }
     // Every input is checked before anything is sent.
@@ -321,7 +311,7 @@ std::optional<quint32> addressArgument(CliContext &c, const QString &text) {
     // The same rule as the echo test's and the updater's.
     if (const std::optional<quint32> networkOrder = IcmpPinger::parseAddress(text))
         return qFromBigEndian(*networkOrder);
-    c.err << "\"" << text << "\" is not an address of four numbers 0-255\n";
+    printError(c.err, QStringLiteral("\"%1\" is not an address of four numbers 0-255").arg(text));
     return std::nullopt;
 }
 
