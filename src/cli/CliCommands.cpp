@@ -188,7 +188,7 @@ const QList<CliCommand> &cliCommands() {
          {QStringLiteral("--force")},
          runExportEds},
         {QStringLiteral("update"),
-         QStringLiteral("<configuration folder> <address> | --devices LIST [--jobs N] [--report FILE.json]  "
+         QStringLiteral("<configuration folder> <address> | --devices LIST [--jobs N] [--report FILE.json] "
                         "[--firmware FILE] [--port N] [--no-echo]"),
          QStringLiteral("Compiles bin/bank.bin, runs the echo test and writes the image (and the firmware) to the "
                         "converter over TFTP, reading each back; with --devices every converter of the list, N at "
