@@ -126,6 +126,8 @@ UpdaterWindow::UpdaterWindow(QWidget *parent) : QWidget(parent) {
     m_title->setFixedHeight(m_title->height());
     outer->addWidget(m_title);
     auto *layout = new QVBoxLayout;
+    // A nested layout has no margins of its own; the rows keep the title panel's left edge.
+    layout->setContentsMargins(16, 8, 16, 12);
     outer->addLayout(layout);
     for (int i = 0; i < Update_Step_Count; ++i) {
         auto *row = new QHBoxLayout;
