@@ -2,6 +2,7 @@
 // real TFTP servers (in.tftpd) on several loopback addresses inside a private
 // network namespace, so the update port 2007 is free whatever else runs here
 // and nothing leaves the machine.
+#include "../e2e/LiteralImage.h"
 #include "PrivateNetwork.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
@@ -64,13 +65,12 @@ void writeBytes(const QString &path, const QByteArray &bytes, QFile::Permissions
         f.setPermissions(permissions);
 }
 
-ParGenSettings settings(int node, int baudRate = 2, int input = 100) {
+ParGenSettings settings(int node, int baudRate = 2, int input = ParGenSettings::MaxBytes) {
     ParGenSettings s = ParGenSettings::dialogDefaults();
     s.IP = {QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"), QString::number(20 + node)};
     s.ID_DEV = QString::number(node);
     s.BAUDRATE = baudRate;
     s.NB_Input = QString::number(input);
-    s.NB_Output = QStringLiteral("10");
     return s;
 }
 
@@ -240,29 +240,9 @@ protected:
     std::vector<std::unique_ptr<AddressTftpServer>> servers;
 };
 
-// Configuration "Line 0": node 10 at 500K, 192.168.0.30/255.255.255.0, 100 input and 10 output bytes.
+// bank.bin of configuration "Line 0": 500K, node 10, 192.168.0.30, byte sum 3376.
 QByteArray expectedLine0Image() {
-    QByteArray image(USaveBincc::Image_Size, '\0');
-    const std::pair<int, QByteArray> nonZero[] = {
-        {0, QByteArray::fromHex("20a10700")},    // DNet_Baudrate 500000
-        {16, QByteArray::fromHex("0800")},       // Fixed_016
-        {20, QByteArray::fromHex("01")},         // Fixed_020
-        {28, QByteArray::fromHex("0a")},         // DNet_Node_ID 10
-        {40, QByteArray::fromHex("c0a8001e")},   // EIP_IP
-        {44, QByteArray::fromHex("ffffff00")},   // EIP_Subnet_Mask
-        {48, QByteArray::fromHex("ffffffff")},   // EIP_Gateway, not used
-        {52, QByteArray::fromHex("1027")},       // Fixed_052
-        {54, QByteArray::fromHex("12af12af")},   // EIP_Port_A, EIP_Port_B
-        {64, QByteArray::fromHex("0800")},       // Fixed_064
-        {68, QByteArray::fromHex("01")},         // Fixed_068
-        {96, QByteArray::fromHex("80000004")},   // Fixed_080
-        {116, QByteArray::fromHex("64000000")},  // EIP_NB_Input 100
-        {120, QByteArray::fromHex("0a000000")},  // EIP_NB_Output 10
-        {2044, QByteArray::fromHex("0e0c0000")}, // checksum 3086
-    };
-    for (const auto &[offset, bytes] : nonZero)
-        image.replace(offset, bytes.size(), bytes);
-    return image;
+    return literalImage("20A107", "0A", "C0A8001E", "300D0000");
 }
 
 TEST_F(FleetInNamespace, FiveConvertersEachGetTheirCompiledImage) {
