@@ -63,7 +63,7 @@ int runReadOut(CliContext &c);
 int runCheck(CliContext &c);
 int runExportGsd(CliContext &c);
 int runExportEds(CliContext &c);
-int runUpdate(CliContext &c);
+int runUpdateCommand(CliContext &c);
 int runVerify(CliContext &c);
 int runDiff(CliContext &c);
 

@@ -197,7 +197,7 @@ const QList<CliCommand> &cliCommands() {
          -1,
          {QStringLiteral("--firmware"), QStringLiteral("--port"), QStringLiteral("--no-echo"),
           QStringLiteral("--devices"), QStringLiteral("--jobs"), QStringLiteral("--report")},
-         runUpdate},
+         runUpdateCommand},
         {QStringLiteral("verify"),
          QStringLiteral("<configuration folder> <address> [--port N]"),
          QStringLiteral("Reads bank.bin back from the converter and compares it field by field with the "

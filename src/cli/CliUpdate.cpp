@@ -7,7 +7,6 @@
 #include "platform/CurlLibrary.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
-#include "platform/TftpClient.h"
 #include "update/DeviceList.h"
 #include "update/PingTest.h"
 #include "update/UpdaterCommand.h"
@@ -132,8 +131,7 @@ DeviceOutcome updateDevice(const CliContext &c, const DeviceEntry &device, const
     request.steps = {!firmware.isEmpty(), !firmware.isEmpty(), true, true};
     request.firmwareImage = firmware;
     request.configurationImage = bank;
-    TftpClient tftp(device.address, settings.port);
-    const UpdateResult result = UpdaterRun(tftp, log).run(request);
+    const UpdateResult result = runUpdate(request, log);
     if (result.code == UpdateResult::Code::Success)
         return finish(true, result.text);
     const std::optional<UpdateStep> failed = log.failedStep();
@@ -265,7 +263,7 @@ std::optional<QList<DeviceEntry>> commandLineDevice(CliContext &c) {
 
 } // namespace
 
-int runUpdate(CliContext &c) {
+int runUpdateCommand(CliContext &c) {
     const bool fleet = c.has(QStringLiteral("--devices"));
     if (fleet && !c.args.isEmpty()) {
         printError(c.err, QStringLiteral("update --devices LIST takes no FOLDER ADDRESS"));
