@@ -46,7 +46,7 @@ struct CliCommand {
     QString synopsis; // arguments after the name, for the usage lines
     QString summary;  // one line for --help
     QString example;
-    int positional = 1;  // number of positional arguments it needs
+    int positional = 1;  // number of positional arguments it needs; -1: the command checks them
     QStringList options; // the options it accepts, by name: "-o", "--json", "--force"
     std::function<int(CliContext &)> run;
 };
@@ -63,6 +63,17 @@ int runReadOut(CliContext &c);
 int runCheck(CliContext &c);
 int runExportGsd(CliContext &c);
 int runExportEds(CliContext &c);
+int runUpdateCommand(CliContext &c);
+int runVerify(CliContext &c);
+int runDiff(CliContext &c);
+
+// The configuration image compiled now from a folder, as Update Device builds it; throws CqError
+// for a ParGen.xml that is not well-formed.
+QByteArray compiledImage(const CliContext &c, const QString &folder);
+// A converter's address (first octet highest) by the echo test's rule; nothing after reporting a bad one.
+std::optional<quint32> addressArgument(CliContext &c, const QString &text);
+// --port, the update port unless given; nothing after reporting a bad value.
+std::optional<quint16> portOption(CliContext &c);
 
 // Prints a runtime error on standard error, after the tool's name as common tools do.
 void printError(QTextStream &err, const QString &message);

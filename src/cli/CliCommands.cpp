@@ -116,7 +116,7 @@ std::optional<QString> checkAgainst(const CliCommand &command, const ParsedLine 
     for (const QString &option : line.options.keys())
         if (!command.options.contains(option))
             return QStringLiteral("%1 takes no option %2").arg(command.name, option);
-    if (line.positional.size() != command.positional)
+    if (command.positional >= 0 && line.positional.size() != command.positional)
         return QStringLiteral("usage: %1").arg(usageLine(command));
     return std::nullopt;
 }
@@ -141,9 +141,13 @@ int runCommand(const CliCommand &command, CliContext &context) {
 
 const QList<CliOption> &cliOptions() {
     static const QList<CliOption> options = {
-        {QStringLiteral("--help")},           {QStringLiteral("-h")},       {QStringLiteral("--version")},
-        {QStringLiteral("--language"), true}, {QStringLiteral("-o"), true}, {QStringLiteral("--json")},
-        {QStringLiteral("--force")},
+        {QStringLiteral("--help")},           {QStringLiteral("-h")},
+        {QStringLiteral("--version")},        {QStringLiteral("--language"), true},
+        {QStringLiteral("-o"), true},         {QStringLiteral("--json")},
+        {QStringLiteral("--force")},          {QStringLiteral("--port"), true},
+        {QStringLiteral("--firmware"), true}, {QStringLiteral("--no-echo")},
+        {QStringLiteral("--devices"), true},  {QStringLiteral("--jobs"), true},
+        {QStringLiteral("--report"), true},
     };
     return options;
 }
@@ -186,6 +190,32 @@ const QList<CliCommand> &cliCommands() {
          2,
          {QStringLiteral("--force")},
          runExportEds},
+        {QStringLiteral("update"),
+         QStringLiteral("<configuration folder> <address> | --devices LIST [--jobs N] [--report FILE.json] "
+                        "[--firmware FILE] [--port N] [--no-echo]"),
+         QStringLiteral("Compiles bin/bank.bin, runs the echo test and writes the image (and the firmware) to the "
+                        "converter over TFTP, reading each back; with --devices every converter of the list, N at "
+                        "once."),
+         kTool + QStringLiteral(" update --devices line3.txt --firmware MASTER/sim40311.sim --report line3.json"),
+         -1,
+         {QStringLiteral("--firmware"), QStringLiteral("--port"), QStringLiteral("--no-echo"),
+          QStringLiteral("--devices"), QStringLiteral("--jobs"), QStringLiteral("--report")},
+         runUpdateCommand},
+        {QStringLiteral("verify"),
+         QStringLiteral("<configuration folder> <address> [--port N]"),
+         QStringLiteral("Reads bank.bin back from the converter and compares it field by field with the "
+                        "configuration compiled now."),
+         kTool + QStringLiteral(" verify PROJECTS/Line3 192.168.2.205"),
+         2,
+         {QStringLiteral("--port")},
+         runVerify},
+        {QStringLiteral("diff"),
+         QStringLiteral("<folder or bank.bin> <folder or bank.bin>"),
+         QStringLiteral("Compares two configurations or images field by field; one line per differing field."),
+         kTool + QStringLiteral(" diff PROJECTS/Line3 PROJECTS/Line4/bin/bank.bin"),
+         2,
+         {},
+         runDiff},
     };
     return commands;
 }

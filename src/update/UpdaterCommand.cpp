@@ -20,7 +20,7 @@ QString option(bool on, const char *word) {
 QString updaterParameters(const QString &address, const UpdateOptions &options, const QString &firmwareImage,
                           const QString &configurationImage) {
     const QStringList tokens = {address,
-                                QStringLiteral("2007"),
+                                QString::number(Update_Port),
                                 option(options.firmware, "FW"),
                                 option(options.readFirmware, "FR"),
                                 option(options.configuration, "PW"),

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "updater/StepLog.h"
 #include "updater/UpdaterRun.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -10,9 +12,12 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TitlePanel;
 
-// The updater's window: one row per step, a progress bar for the running
-// transfer, one result line and Close. It only shows what the run reports; it
+// The updater's window: the title panel of every window of the product, one row
+// per step with a status icon (a step after a failed one reads "not run"), a
+// progress bar with the bytes and the speed of the running transfer, one result
+// line (a failure in the error colour) and Close. It only shows what the run reports; it
 // cannot be closed while a transfer runs, so the run always ends first.
 class UpdaterWindow : public QWidget {
     Q_OBJECT
@@ -36,8 +41,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TitlePanel *m_title = nullptr;
+    std::array<QLabel *, Update_Step_Count> m_icons{};
     std::array<QLabel *, Update_Step_Count> m_rows{};
     QProgressBar *m_progress = nullptr;
+    QLabel *m_speed = nullptr;
+    StepLog m_steps;           // what each row shows, on the window's thread
+    QElapsedTimer m_stepClock; // since the running step began, for its speed
     QLabel *m_result = nullptr;
     QPushButton *m_close = nullptr;
     bool m_finished = false;

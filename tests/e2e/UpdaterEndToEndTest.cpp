@@ -2,6 +2,7 @@
 // server. The updater's port is always 2007, so the whole run (server, X server,
 // configurator, updater) happens inside a private network namespace where
 // 127.0.0.1:2007 is free whatever else runs on the machine; nothing leaves it.
+#include "../support/PrivateNetwork.h"
 #include "../updater/LoopbackTftpServer.h"
 #include "ControlPositions.h"
 #include "LiteralImage.h"
@@ -36,47 +37,15 @@ QByteArray defaultsImage() {
     return literalImage("20A107", "0A", "C0A80005", "170D0000");
 }
 
-// Runs a command to its end within the time limit; its exit code, or -1.
-int run(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output = nullptr) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return -1;
-    }
-    if (output)
-        *output = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-// True when lo is the only network interface, as in a fresh namespace.
-bool onlyLoopback() {
-    QFile devices(QStringLiteral("/proc/net/dev"));
-    if (!devices.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = devices.readAll().trimmed().split('\n');
-    // Two header lines, then one line per interface.
-    return lines.size() == 3 && lines[2].trimmed().startsWith("lo:");
-}
-
 // Outside the namespace: make one and run this test again inside it.
 TEST(UpdaterEndToEnd, UpdateWritesBankBinThroughTheRealUpdater) {
     if (qEnvironmentVariableIsSet(kInsideMarker))
         GTEST_SKIP() << "inside run";
-    if (::getuid() != 0)
-        GTEST_SKIP() << "a private network namespace needs root (unshare --net); not run";
-    if (run(QStringLiteral("unshare"), {"--net", "sh", "-c", "ip link set lo up"}, 10000) != 0)
-        GTEST_SKIP() << "cannot make a private network namespace with unshare --net and ip; not run";
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (const QString why = privateNetworkUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString() << "; not run";
     QByteArray output;
-    const int code = run(QStringLiteral("unshare"),
-                         {"--net", "sh", "-c",
-                          QStringLiteral("ip link set lo up && %1=1 exec \"$0\" --gtest_filter=UpdaterInNamespace.*")
-                              .arg(QLatin1String(kInsideMarker)),
-                          self},
-                         240000, &output);
+    const int code = runSelfInPrivateNetwork(kInsideMarker, {QStringLiteral("--gtest_filter=UpdaterInNamespace.*")},
+                                             240000, &output);
     EXPECT_EQ(code, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

@@ -1,9 +1,11 @@
 #include "updater/UpdaterWindow.h"
 #include "LoopbackTftpServer.h"
+#include "base/UComon.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -76,6 +78,78 @@ TEST(UpdaterWindow, CannotBeClosedWhileTheRunGoesOn) {
     EXPECT_EQ(window.findChild<QLabel *>("L_Result")->textFormat(), Qt::PlainText);
     window.close();
     EXPECT_FALSE(window.isVisible());
+}
+
+// A server that takes part of the configuration and then stays silent.
+class FailingWrite : public ITftp {
+public:
+    TftpOutcome put(const QString &, const QByteArray &data, const TftpProgress &progress) override {
+        progress(data.size() / 2, data.size());
+        return {TftpOutcome::Kind::NoAnswer, QStringLiteral("no answer from 127.0.0.1:2007 after 5 s")};
+    }
+    TftpOutcome get(const QString &, const TftpSink &, const TftpProgress &) override {
+        return {TftpOutcome::Kind::Failed, QStringLiteral("not asked for")};
+    }
+};
+
+QImage iconImage(const UpdaterWindow &window, const char *step) {
+    return window.findChild<QLabel *>(QStringLiteral("I_Step_") + QLatin1String(step))->pixmap().toImage();
+}
+
+QColor textColour(const UpdaterWindow &window, const char *name) {
+    return window.findChild<QLabel *>(QLatin1String(name))->palette().color(QPalette::WindowText);
+}
+
+// Like the product's other windows: the title panel, an icon per step, the failure
+// in the error colour and the steps after it as not run rather than skipped.
+TEST(UpdaterWindow, ShowsTitleIconsErrorColourAndStepsNotRun) {
+    QTemporaryDir files;
+    UpdaterRequest request;
+    request.steps = {false, false, true, true};
+    request.configurationImage = writeLocalFile(files.path(), "bank.bin", QByteArray(2048, 'c'));
+
+    UpdaterWindow window;
+    window.show();
+    EXPECT_EQ(text(window, "L_SW_Code"), UComon::SW_Code);
+    const QImage waiting = iconImage(window, "PR");
+    EXPECT_FALSE(waiting.isNull());
+    const QColor normal = textColour(window, "L_Step_PW");
+    window.start([request](IUpdateReport &report) {
+        FailingWrite tftp;
+        return UpdaterRun(tftp, report).run(request);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closable(window); }, 10000));
+    EXPECT_EQ(text(window, "L_Step_FW"), "FW Write firmware: skipped");
+    EXPECT_EQ(text(window, "L_Step_PW"), "PW Write configuration: failed");
+    EXPECT_EQ(text(window, "L_Step_PR"), "PR Verify configuration: not run");
+    EXPECT_EQ(text(window, "L_Result"), "no answer from 127.0.0.1:2007 after 5 s");
+    EXPECT_EQ(textColour(window, "L_Step_PW"), QColor(255, 0, 0));
+    EXPECT_EQ(textColour(window, "L_Result"), QColor(255, 0, 0));
+    EXPECT_EQ(textColour(window, "L_Step_FW"), normal);
+    // Four states, four different icons; a step not run is told apart from one skipped by choice.
+    const QImage skipped = iconImage(window, "FW"), failed = iconImage(window, "PW"), notRun = iconImage(window, "PR");
+    EXPECT_NE(skipped, failed);
+    EXPECT_NE(skipped, notRun);
+    EXPECT_NE(waiting, notRun);
+    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "1024 of 2048 bytes");
+}
+
+// The running transfer shows its bytes and its speed; a new step starts both again.
+TEST(UpdaterWindow, ShowsBytesAndSpeedOfTheRunningTransfer) {
+    UpdaterWindow window;
+    window.show();
+    window.showStep(UpdateStep::FirmwareWrite, StepState::Running);
+    const QImage running = iconImage(window, "FW");
+    QTest::qWait(50);
+    window.showProgress(65536, 1 << 20);
+    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "65536 of 1048576 bytes");
+    EXPECT_TRUE(text(window, "L_Speed").contains(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9] (KiB|MiB)/s$"))))
+        << text(window, "L_Speed").toStdString();
+    window.showStep(UpdateStep::FirmwareWrite, StepState::Done);
+    EXPECT_NE(iconImage(window, "FW"), running);
+    window.showStep(UpdateStep::FirmwareRead, StepState::Running);
+    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "0 bytes");
+    EXPECT_EQ(text(window, "L_Speed"), "");
 }
 
 } // namespace
