@@ -60,6 +60,10 @@ int runReadOut(CliContext &c);
 int runCheck(CliContext &c);
 int runExportGsd(CliContext &c);
 int runExportEds(CliContext &c);
+// The configured converter for its controllers (CliDescribe.cpp).
+int runExportEipEds(CliContext &c);
+int runExportDnetEds(CliContext &c);
+int runReport(CliContext &c);
 
 // A configuration folder given on the command line; reports and returns false
 // when it is not a folder.
