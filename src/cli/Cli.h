@@ -5,11 +5,14 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 
 class UComon;
 
-// Exit codes of the command-line tool.
-enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+// Exit codes of the command-line tool: an input that was read and refused fails
+// with 1; one that cannot be read at all (missing where required, a folder, no
+// permission) ends the run as bad usage does.
+enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitUnreadable = 2 };
 
 // What a command gets: its arguments after option parsing, the text table in
 // the chosen language and the two output streams.
@@ -65,8 +68,18 @@ int runExportEipEds(CliContext &c);
 int runExportDnetEds(CliContext &c);
 int runReport(CliContext &c);
 
+// Prints a runtime error on standard error, after the tool's name as common tools do.
+void printError(QTextStream &err, const QString &message);
+
+// Why a file cannot be read at all: missing, not a regular file, no permission.
+std::optional<QString> unreadableReason(const QString &path);
+
+// An input file of a command; reports "<path>: <reason>" and returns false when it
+// cannot be read at all. A file that is not required may be missing.
+bool readableInput(CliContext &c, const QString &path, bool required = true);
+
 // A configuration folder given on the command line; reports and returns false
-// when it is not a folder.
+// when it is not a folder or holds none of a configuration's files.
 bool isConfigurationFolder(CliContext &c, const QString &folder);
 
 // The program state with the given folder as the active configuration and its file paths derived.

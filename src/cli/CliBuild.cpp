@@ -22,14 +22,16 @@ QString checksumText(quint32 sum) {
 std::optional<QByteArray> readImageFile(CliContext &c, const QString &path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        c.err << "Cannot read " << path << (file.errorString().isEmpty() ? QString() : ": " + file.errorString())
-              << "\n";
+        printError(c.err, QStringLiteral("Cannot read %1%2")
+                              .arg(path, file.errorString().isEmpty() ? QString() : ": " + file.errorString()));
         return std::nullopt;
     }
     // Read one byte more than an image, so a larger file is told apart without reading it whole.
     const QByteArray bytes = file.read(USaveBincc::Image_Size + 1);
     if (bytes.size() != USaveBincc::Image_Size) {
-        c.err << path << ": not a configuration image (it must be exactly " << USaveBincc::Image_Size << " bytes)\n";
+        printError(c.err, QStringLiteral("%1: not a configuration image (it must be exactly %2 bytes)")
+                              .arg(path)
+                              .arg(USaveBincc::Image_Size));
         return std::nullopt;
     }
     return bytes;
@@ -57,8 +59,9 @@ void printJson(QTextStream &out, const ImageReadout &readout) {
 
 int runCompile(CliContext &c) {
     const QString folder = c.args.at(0);
-    if (!isConfigurationFolder(c, folder))
-        return ExitUsage;
+    // The image is built from the parameter file: without it there is nothing to compile.
+    if (!isConfigurationFolder(c, folder) || !readableInput(c, QDir(folder).filePath(QStringLiteral("ParGen.xml"))))
+        return ExitUnreadable;
     const UComon state = configurationState(c, folder);
     USaveBincc bin(state);
     bin.Compile_Configuration(); // a ParGen.xml that is not well-formed throws before anything is written
@@ -77,7 +80,7 @@ int runCompile(CliContext &c) {
 int runReadOut(CliContext &c) {
     const std::optional<QByteArray> bytes = readImageFile(c, c.args.at(0));
     if (!bytes)
-        return ExitUsage;
+        return ExitUnreadable;
     const std::optional<ImageReadout> readout = readOutImage(*bytes);
     if (c.json)
         printJson(c.out, *readout);

@@ -2,9 +2,12 @@
 
 #include "base/CqError.h"
 #include "base/UComon.h"
+#include "editors/EditorDeclaration.h"
+#include "editors/EditorRegistry.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -29,7 +32,8 @@ void printHelp(QTextStream &out) {
 }
 
 int usageError(QTextStream &err, const QString &message) {
-    err << kTool << ": " << message << "\nTry '" << kTool << " --help'.\n";
+    printError(err, message);
+    err << "Try '" << kTool << " --help'.\n";
     return ExitUsage;
 }
 
@@ -125,7 +129,7 @@ int runCommand(const CliCommand &command, CliContext &context) {
     try {
         return command.run(context);
     } catch (const CqError &e) {
-        context.err << e.message() << "\n";
+        printError(context.err, e.message());
         return ExitFailed;
     }
 }
@@ -240,10 +244,52 @@ int runCli(const QStringList &arguments, const QString &programFolder, QTextStre
     return runCommand(*command, context);
 }
 
-bool isConfigurationFolder(CliContext &c, const QString &folder) {
-    if (QFileInfo(folder).isDir())
+void printError(QTextStream &err, const QString &message) {
+    err << kTool << ": " << message << "\n";
+}
+
+std::optional<QString> unreadableReason(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("No such file or directory");
+    if (info.isDir())
+        return QStringLiteral("Is a directory");
+    // Opening a pipe or a device would wait for a writer or read without end.
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return std::nullopt;
+}
+
+bool readableInput(CliContext &c, const QString &path, bool required) {
+    if (!required && !QFileInfo::exists(path))
         return true;
-    c.err << "Not a configuration folder: " << folder << "\n";
+    const std::optional<QString> reason = unreadableReason(path);
+    if (reason)
+        printError(c.err, QStringLiteral("%1: %2").arg(path, *reason));
+    return !reason;
+}
+
+bool isConfigurationFolder(CliContext &c, const QString &folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        printError(c.err,
+                   QStringLiteral("%1: %2").arg(folder, info.exists() ? QStringLiteral("not a folder")
+                                                                      : QStringLiteral("No such file or directory")));
+        return false;
+    }
+    // A script pointed at the wrong folder must not pass on finding nothing to check.
+    const QDir dir(folder);
+    if (dir.exists(QStringLiteral("ParGen.xml")))
+        return true;
+    for (const EditorDeclaration *declaration : EditorRegistry::built())
+        if (!declaration->fileName.isEmpty() && dir.exists(declaration->fileName))
+            return true;
+    printError(
+        c.err,
+        QStringLiteral("%1: holds none of a configuration's files (ParGen.xml or an editor's file)").arg(folder));
     return false;
 }
 

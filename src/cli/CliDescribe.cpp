@@ -6,29 +6,34 @@
 #include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "descriptors/ConverterExports.h"
+#include "descriptors/GsdWriter.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
 namespace {
 
-const QString kPrefix = QStringLiteral("cq40311-cli: ");
-
 int describe(CliContext &c, ConverterExport kind) {
     const QString folder = c.args.at(0);
-    if (!isConfigurationFolder(c, folder))
-        return ExitUsage;
+    UComon state = configurationState(c, folder);
+    // Nothing to describe without ParGen.xml: the GSD export's text says what to do.
+    if (QFileInfo(folder).isDir() && !QFileInfo::exists(state.File_ParGen)) {
+        printError(c.err, GsdTexts::NoParGen);
+        return ExitFailed;
+    }
+    if (!isConfigurationFolder(c, folder) || !readableInput(c, state.File_ParGen))
+        return ExitUnreadable;
     const QString target = c.args.at(1);
     if (QFileInfo::exists(target) && !c.force) {
-        c.err << kPrefix << target << ": the file already exists; --force replaces it\n";
+        printError(c.err, QStringLiteral("%1: the file already exists; --force replaces it").arg(target));
         return ExitUsage;
     }
-    UComon state = configurationState(c, folder);
     state.Text_Table = c.texts;
+    // A ParGen.xml the dialog would refuse, or one that is not well-formed: nothing is written.
     try {
         writeFileAtomically(target, converterExportBytes(kind, state, QDateTime::currentDateTime()));
     } catch (const CqError &e) {
-        c.err << kPrefix << e.message() << "\n";
+        printError(c.err, e.message());
         return ExitFailed;
     }
     c.out << target << ": written\n";

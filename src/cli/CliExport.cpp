@@ -14,7 +14,7 @@ namespace {
 bool mayWrite(CliContext &c, const QString &target) {
     if (!QFileInfo::exists(target) || c.force)
         return true;
-    c.err << target << ": the file already exists; --force replaces it\n";
+    printError(c.err, QStringLiteral("%1: the file already exists; --force replaces it").arg(target));
     return false;
 }
 
@@ -22,13 +22,15 @@ bool mayWrite(CliContext &c, const QString &target) {
 
 int runExportGsd(CliContext &c) {
     const QString folder = c.args.at(0);
-    if (!isConfigurationFolder(c, folder))
-        return ExitUsage;
+    const QString parGen = QDir(folder).filePath(QStringLiteral("ParGen.xml"));
+    if (!isConfigurationFolder(c, folder) || !readableInput(c, parGen, false))
+        return ExitUnreadable;
     // A ParGen.xml that is not well-formed throws with the parser's message.
-    const std::optional<GsdCounts> counts = readGsdCounts(QDir(folder).filePath(QStringLiteral("ParGen.xml")));
+    const std::optional<GsdCounts> counts = readGsdCounts(parGen);
     if (!counts) {
-        c.err << GsdTexts::NoParGen << "\n";
-        return ExitFailed;
+        // The required file is missing: the window's message says what to do.
+        printError(c.err, GsdTexts::NoParGen);
+        return ExitUnreadable;
     }
     const QString target = gsdFileName(c.args.at(1));
     if (!mayWrite(c, target))
@@ -41,12 +43,15 @@ int runExportGsd(CliContext &c) {
 int runExportEds(CliContext &c) {
     const QString folder = c.args.at(0);
     if (!isConfigurationFolder(c, folder))
-        return ExitUsage;
+        return ExitUnreadable;
+    const UComon state = configurationState(c, folder);
+    // Either table may be missing (an empty one), but not unreadable.
+    if (!readableInput(c, state.File_PDO_Access, false) || !readableInput(c, state.File_SDO_Server_Access, false))
+        return ExitUnreadable;
     // The name is used as given, as the EDS button's save dialog does.
     const QString target = c.args.at(1);
     if (!mayWrite(c, target))
         return ExitUsage;
-    const UComon state = configurationState(c, folder);
     writeEdsFile(state.File_PDO_Access, state.File_SDO_Server_Access, target, QDateTime::currentDateTime());
     c.out << target << ": written\n";
     return ExitOk;

@@ -238,42 +238,49 @@ void TFParGen::Move_GroupBoxs() {
 
 void TFParGen::Btn_GB_Collapse() {
     const QObject *button = sender();
-    if (button == Btn_EtherNetIP_Collapse) {
-        GB_EtherNetIP->resize(kBoxWidth, kCollapsedHeight);
-        L_EtherNetIP_IP->hide();
-        Btn_EtherNetIP_Collapse->hide();
-        Btn_EtherNetIP_Expande->show();
-        GB_EtherNetIP_Visible = false;
-    } else if (button == Btn_DeviceNet_Slave_Collapse) {
-        GB_DNET_Slave->resize(kBoxWidth, kCollapsedHeight);
-        L_DNS_IDDev->hide();
-        E_ID_DNET_Slave->hide();
-        Btn_DeviceNet_Slave_Collapse->hide();
-        Btn_DeviceNet_Slave_Expande->show();
-        GB_DeviceNet_Slave_Visible = false;
-    }
-    Move_GroupBoxs();
+    if (button == Btn_EtherNetIP_Collapse)
+        setBoxExpanded(GB_EtherNetIP, false);
+    else if (button == Btn_DeviceNet_Slave_Collapse)
+        setBoxExpanded(GB_DNET_Slave, false);
 }
 
 void TFParGen::Btn_GB_Expande() {
-    expandBox(sender());
+    const QObject *button = sender();
+    if (button == Btn_EtherNetIP_Expande)
+        setBoxExpanded(GB_EtherNetIP, true);
+    else if (button == Btn_DeviceNet_Slave_Expande)
+        setBoxExpanded(GB_DNET_Slave, true);
 }
 
-void TFParGen::expandBox(const QObject *button) {
-    if (button == Btn_EtherNetIP_Expande) {
-        L_EtherNetIP_IP->show();
-        Btn_EtherNetIP_Collapse->show();
-        Btn_EtherNetIP_Expande->hide();
-        GB_EtherNetIP_Visible = true;
-    } else if (button == Btn_DeviceNet_Slave_Expande) {
-        GB_DNET_Slave->resize(kBoxWidth, kDeviceNetHeight);
-        L_DNS_IDDev->show();
-        E_ID_DNET_Slave->show();
-        Btn_DeviceNet_Slave_Collapse->show();
-        Btn_DeviceNet_Slave_Expande->hide();
-        GB_DeviceNet_Slave_Visible = true;
-    }
+// A collapsed box shows only its caption strip and its expand button. What lies
+// below is hidden, not merely clipped, so that neither Tab nor a key reaches it.
+void TFParGen::setBoxExpanded(QGroupBox *box, bool expanded) {
+    const bool etherNetIP = box == GB_EtherNetIP;
+    LbButton *expand = etherNetIP ? Btn_EtherNetIP_Expande : Btn_DeviceNet_Slave_Expande;
+    if (!expanded)
+        moveFocusOutOf(box);
+    // Every control of the box, the collapse button too, follows the box; the expand button does the opposite.
+    for (QWidget *control : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->setVisible(control == expand ? !expanded : expanded);
+    box->resize(kBoxWidth, !expanded ? kCollapsedHeight : etherNetIP ? kEtherNetIPHeight : kDeviceNetHeight);
+    (etherNetIP ? GB_EtherNetIP_Visible : GB_DeviceNet_Slave_Visible) = expanded;
     Move_GroupBoxs();
+}
+
+// The focus leaves a box about to collapse for the next control outside it. It is
+// given without Tab, so a field there keeps its text unselected and a typed key
+// cannot replace it.
+void TFParGen::moveFocusOutOf(const QGroupBox *box) {
+    QWidget *focus = focusWidget();
+    if (!focus || !box->isAncestorOf(focus))
+        return;
+    for (QWidget *w = focus->nextInFocusChain(); w != focus; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && !box->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void TFParGen::Set_Lang() {
@@ -425,10 +432,8 @@ void TFParGen::focusFault(int message) {
     QLineEdit *field = faultField(message);
     if (!field)
         return;
-    if (field->parentWidget() == GB_EtherNetIP && !GB_EtherNetIP_Visible)
-        expandBox(Btn_EtherNetIP_Expande);
-    else if (field->parentWidget() == GB_DNET_Slave && !GB_DeviceNet_Slave_Visible)
-        expandBox(Btn_DeviceNet_Slave_Expande);
+    if (field->isHidden())
+        setBoxExpanded(qobject_cast<QGroupBox *>(field->parentWidget()), true);
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
 }

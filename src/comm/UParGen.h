@@ -50,7 +50,8 @@ private:
     void Btn_CancelClick();
     void Btn_GB_Collapse();
     void Btn_GB_Expande();
-    void expandBox(const QObject *button);
+    void setBoxExpanded(QGroupBox *box, bool expanded);
+    void moveFocusOutOf(const QGroupBox *box);
     QLineEdit *faultField(int message) const;
     void focusFault(int message);
     void On_Change();

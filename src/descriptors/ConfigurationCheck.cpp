@@ -9,15 +9,17 @@
 #include "editors/EditorFile.h"
 #include "editors/EditorRegistry.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <functional>
 
-namespace {
+CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check) {
+    try {
+        return {check()};
+    } catch (const CqError &e) {
+        return {e.message(), false};
+    }
+}
 
-using Verdict = std::optional<QString>;
-
-Verdict checkParGenFile(const QString &path, const QStringList &texts) {
+CheckVerdict checkParGenFile(const QString &path, const QStringList &texts) {
     const std::optional<ParGenDocument> document = ParGenDocument::load(path);
     const auto fault = checkParGen(ParGenSettings::fromDocument(*document));
     if (!fault)
@@ -25,11 +27,18 @@ Verdict checkParGenFile(const QString &path, const QStringList &texts) {
     return texts.value(fault->message) + fault->suffix;
 }
 
-Verdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
+bool dependsOnParGen(const EditorDeclaration &declaration) {
+    return declaration.body == EditorBodyKind::ByteMap || !declaration.dataAreas.isEmpty();
+}
+
+CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
     // A byte map is checked with its frame file, as its window's OK does.
     if (declaration.body == EditorBodyKind::ByteMap)
         return checkByteMapFolder(RawCan::byteMapDirection(declaration), folder.path(), texts);
-    const QList<qint32> sizes = readDataAreaSizes(folder.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas);
+    const QList<qint32> sizes =
+        dependsOnParGen(declaration)
+            ? readDataAreaSizes(folder.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas)
+            : QList<qint32>();
     EditorFile file(declaration.format);
     resetEditor(declaration, file, sizes);
     file.load(folder.filePath(declaration.fileName));
@@ -38,32 +47,29 @@ Verdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder
     return std::nullopt;
 }
 
-FileCheck judged(const QString &fileName, const std::function<Verdict()> &check) {
-    try {
-        return {fileName, check()};
-    } catch (const CqError &e) {
-        return {fileName, e.message()};
-    }
+QString notCheckedWithoutParGen() {
+    return QStringLiteral("not checked: it takes its data-area sizes from ParGen.xml, which could not be read");
 }
-
-bool isFile(const QString &path) {
-    return QFileInfo(path).isFile();
-}
-
-} // namespace
 
 QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringList &texts) {
     const QDir dir(folder);
     QList<FileCheck> checks;
     const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
-    if (isFile(parGen))
-        checks << judged(QStringLiteral("ParGen.xml"), [&] { return checkParGenFile(parGen, texts); });
+    bool parGenUsable = true;
+    if (QFileInfo(parGen).isFile()) {
+        const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, texts); });
+        checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict};
+        parGenUsable = outcome.parsed;
+    }
     // Every built editor, so an editor the registry gains is checked without a change here.
     for (const EditorDeclaration *declaration : EditorRegistry::built()) {
-        const QString path = dir.filePath(declaration->fileName);
-        if (declaration->fileName.isEmpty() || !isFile(path))
+        if (declaration->fileName.isEmpty() || !QFileInfo(dir.filePath(declaration->fileName)).isFile())
             continue;
-        checks << judged(declaration->fileName, [&] { return checkEditorFile(*declaration, dir, texts); });
+        const CheckVerdict verdict =
+            !parGenUsable && dependsOnParGen(*declaration)
+                ? CheckVerdict(notCheckedWithoutParGen())
+                : checkOutcome([&] { return checkEditorFile(*declaration, dir, texts); }).verdict;
+        checks << FileCheck{declaration->fileName, verdict};
     }
     return checks;
 }

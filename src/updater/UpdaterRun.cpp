@@ -45,6 +45,11 @@ qint64 firstDifference(const QByteArray &expected, const QByteArray &received) {
     return expected.size() == received.size() ? -1 : common;
 }
 
+UpdateResult runUpdate(const UpdaterRequest &request, IUpdateReport &report) {
+    TftpClient tftp(request.address, request.port);
+    return UpdaterRun(tftp, report).run(request);
+}
+
 QString differsText(qint64 offset) {
     return QStringLiteral("read-back differs from the file at byte offset %1").arg(offset);
 }

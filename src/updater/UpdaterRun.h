@@ -52,6 +52,9 @@ private:
     std::array<StepState, Update_Step_Count> m_states{};
 };
 
+// One run of the request against its server through the real TFTP client.
+UpdateResult runUpdate(const UpdaterRequest &request, IUpdateReport &report);
+
 // The first offset at which received differs from expected (a shorter or longer
 // received counts as differing at the end of the shorter one), or -1.
 qint64 firstDifference(const QByteArray &expected, const QByteArray &received);

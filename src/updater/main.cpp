@@ -2,16 +2,19 @@
 // converter over TFTP and reads them back, as the configurator asks on its
 // command line. Exit code 0: every requested step succeeded; 1: a step failed;
 // 2: the command line was not understood (nothing was sent).
+//
+// The program itself links only the core (Qt Core); the window is a module
+// loaded when one is wanted, so a run with --no-window starts as fast as a
+// plain command-line tool.
 
-#include "platform/TftpClient.h"
 #include "updater/ConsoleReport.h"
 #include "updater/UpdaterArguments.h"
 #include "updater/UpdaterRun.h"
-#include "updater/UpdaterWindow.h"
+#include "updater/WindowModule.h"
 
-#include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 
@@ -28,36 +31,29 @@ void printLine(const QString &line) {
     std::fflush(stdout);
 }
 
-UpdateResult runRequest(const UpdaterRequest &request, IUpdateReport &report) {
-    TftpClient tftp(request.address, request.port);
-    return UpdaterRun(tftp, report).run(request);
-}
-
 int runWithoutWindow(const UpdaterCommandLine &line) {
     if (!line.request) {
         printLine(QStringLiteral("result: ") + line.error);
         return int(UpdateResult::Code::BadCommandLine);
     }
     ConsoleReport report(printLine);
-    const UpdateResult result = runRequest(*line.request, report);
+    const UpdateResult result = runUpdate(*line.request, report);
     printLine(QStringLiteral("result: ") + result.text);
     return int(result.code);
 }
 
-int runWithWindow(int argc, char **argv, const UpdaterCommandLine &line) {
-    QApplication app(argc, argv);
-    UpdaterWindow window;
-    window.show();
-    if (line.request) {
-        const UpdaterRequest request = *line.request;
-        window.start([request](IUpdateReport &report) { return runRequest(request, report); });
-    } else {
-        for (int i = 0; i < Update_Step_Count; ++i)
-            window.showStep(UpdateStep(i), StepState::Skipped);
-        window.showResult({UpdateResult::Code::BadCommandLine, line.error});
+int runWithWindow(int &argc, char **argv, const UpdaterCommandLine &line) {
+    // Found through the program's run path: beside the program ($ORIGIN), and
+    // in the build tree while developing. dlopen is called from here so that it
+    // is the program's run path that counts, not Qt's.
+    void *module = ::dlopen("libcq_updater_window.so", RTLD_NOW | RTLD_LOCAL);
+    auto *run = module ? reinterpret_cast<RunUpdaterWindow *>(::dlsym(module, Run_Updater_Window_Symbol)) : nullptr;
+    if (!run) {
+        // No window can say it, so the terminal does; nothing was sent.
+        std::fprintf(stderr, "TCP_40311_Update: the window module cannot be loaded: %s\n", ::dlerror());
+        return int(UpdateResult::Code::StepFailed);
     }
-    app.exec();
-    return int(window.result().code);
+    return run(argc, argv, line);
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,9 +26,17 @@ struct CliRun {
     QString err;
 };
 
+// The user "nobody", for whom a file without permissions cannot be read even when the tests run as root.
+constexpr uid_t kNobody = 65534;
+
 // The tool as a script would run it: no display, no platform plugin chosen.
-CliRun runCli(const QStringList &arguments) {
+CliRun runCli(const QStringList &arguments, bool asNobody = false) {
     QProcess process;
+    if (asNobody && ::geteuid() == 0)
+        process.setChildProcessModifier([] {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(127);
+        });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
@@ -261,9 +271,11 @@ TEST_F(CliFolder, ExportGsdKeepsAnExistingFileUnlessForced) {
 }
 
 TEST_F(CliFolder, ExportGsdWithoutParameterFile) {
+    writeEditorFile(QStringLiteral("TFSetAccess"), kSetAccessRow);
     const CliRun run = runCli({QStringLiteral("export-gsd"), folder, path(QStringLiteral("x.gsd"))});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Error! Please set the Set Communication Parameter before to create the GSD file\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "cq40311-cli: Error! Please set the Set Communication Parameter before to create the GSD file\n");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.gsd"))));
 }
 
@@ -275,6 +287,7 @@ QByteArray withoutTimes(const QByteArray &eds) {
 }
 
 TEST_F(CliFolder, ExportEdsKeepsAnExistingFileUnlessForced) {
+    writeParGen();
     const QString target = path(QStringLiteral("Line3.eds"));
     writeBytes(target, "keep me");
     EXPECT_EQ(runCli({QStringLiteral("export-eds"), folder, target}).exitCode, 2);
@@ -285,6 +298,90 @@ TEST_F(CliFolder, ExportEdsKeepsAnExistingFileUnlessForced) {
         Eds::readInputs(path(QStringLiteral("PDO_Access.xml")), path(QStringLiteral("SDO_Server_Access.xml"))),
         QDateTime::currentDateTime());
     EXPECT_EQ(withoutTimes(readAll(target)), withoutTimes(expected));
+}
+
+// A broken ParGen.xml has its own line; a file that does not take its sizes from it is checked on its own.
+TEST_F(CliFolder, CheckReportsABrokenParameterFileOnItsOwnLine) {
+    writeBytes(path(QStringLiteral("ParGen.xml")), "<Par_Gen><EtherNetIP_IP1>1</Par_Gen>");
+    writeEditorFile(QStringLiteral("TFSetAccess"), kSetAccessRow);
+    writeBytes(path(QStringLiteral("Receive_Frame.xml")),
+               "<PROFINET_to_Receive_CAN><Receive_Frames>"
+               "<row Cob_Id=\"0x181\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+               "</Receive_Frames></PROFINET_to_Receive_CAN>");
+    const CliRun run = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    QStringList lines = run.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ParGen.xml: ")) && lines[0].contains(QStringLiteral("mismatch")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1).join(QLatin1Char('\n')).toStdString(),
+              "Modbus_Access.xml: not checked: it takes its data-area sizes from ParGen.xml, which could not be read\n"
+              "Receive_Frame.xml: OK\n");
+}
+
+// What cannot be read at all exits with 2, what was read and refused with 1; every error names the tool first.
+TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
+    const auto makeFolder = [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p)); };
+    const auto malformed = [](const QString &p) { writeBytes(p, "<Par_Gen><EtherNetIP_IP1>1</Par_Gen>"); };
+    const auto noPermission = [](const QString &p) {
+        writeBytes(p, "<Par_Gen/>");
+        ASSERT_TRUE(QFile::setPermissions(p, {}));
+    };
+    struct Case {
+        const char *command;
+        const char *file; // made by setUp in the case's folder; none: the folder stays empty
+        std::function<void(const QString &)> setUp;
+        int exitCode;
+        const char *error;
+        bool asNobody = false;
+    };
+    const Case cases[] = {
+        {"compile", "Modbus_Access.xml", nullptr, 2, "ParGen.xml: No such file or directory"},
+        {"compile", "ParGen.xml", makeFolder, 2, "ParGen.xml: Is a directory"},
+        {"compile", "ParGen.xml", noPermission, 2, "ParGen.xml: Permission denied", true},
+        {"compile", "ParGen.xml", malformed, 1, "mismatch"},
+        {"check", nullptr, nullptr, 2, ": holds none of a configuration's files"},
+        {"check", "ParGen.xml", makeFolder, 2, "ParGen.xml: Is a directory"},
+        {"check", "ParGen.xml", noPermission, 2, "ParGen.xml: Permission denied", true},
+        {"check", "Modbus_Access.xml", makeFolder, 2, "Modbus_Access.xml: Is a directory"},
+        {"export-gsd", "ParGen.xml", makeFolder, 2, "ParGen.xml: Is a directory"},
+        {"export-gsd", "ParGen.xml", malformed, 1, "mismatch"},
+        {"export-gsd", nullptr, nullptr, 2, ": holds none of a configuration's files"},
+        {"export-eds", "PDO_Access.xml", makeFolder, 2, "PDO_Access.xml: Is a directory"},
+        {"export-eds", nullptr, nullptr, 2, ": holds none of a configuration's files"},
+    };
+    // The tool run as "nobody" must reach the case folders.
+    ASSERT_TRUE(QFile::setPermissions(m_tmp.path(), QFile::permissions(m_tmp.path()) | QFile::ExeOther));
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString where = QStringLiteral("%1 %2").arg(QLatin1String(c.command)).arg(c.file ? c.file : "none");
+        const QString caseFolder = m_tmp.filePath(QStringLiteral("case %1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(caseFolder));
+        if (c.file) {
+            const QString file = QDir(caseFolder).filePath(QLatin1String(c.file));
+            c.setUp ? c.setUp(file) : writeBytes(file, "<Modbus_Access/>");
+        }
+        const QString target = QDir(caseFolder).filePath(QStringLiteral("out.file"));
+        QStringList arguments{QLatin1String(c.command), caseFolder};
+        if (QLatin1String(c.command).startsWith(QLatin1String("export")))
+            arguments << target;
+        const CliRun run = runCli(arguments, c.asNobody);
+        EXPECT_EQ(run.exitCode, c.exitCode) << where.toStdString() << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.error))) << where.toStdString() << "\n" << run.err.toStdString();
+        for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.startsWith(QStringLiteral("cq40311-cli: ")))
+                << where.toStdString() << ": " << line.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target)) << where.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(caseFolder).filePath(QStringLiteral("bin")))) << where.toStdString();
+    }
+    // A path that is a file is no folder.
+    const CliRun file =
+        runCli({QStringLiteral("check"), QDir(m_tmp.path()).filePath(QStringLiteral("case 1/Modbus_Access.xml"))});
+    EXPECT_EQ(file.exitCode, 2);
+    EXPECT_TRUE(file.err.startsWith(QStringLiteral("cq40311-cli: ")) &&
+                file.err.endsWith(QStringLiteral(": not a folder\n")))
+        << file.err.toStdString();
 }
 
 TEST(Cli, UsageErrorsExitWithTwoAndPrintOnlyToStandardError) {
@@ -309,7 +406,7 @@ TEST(Cli, UsageErrorsExitWithTwoAndPrintOnlyToStandardError) {
         const CliRun run = runCli(line);
         EXPECT_EQ(run.exitCode, 2) << line.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << line.join(' ').toStdString();
-        EXPECT_FALSE(run.err.isEmpty()) << line.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("cq40311-cli: "))) << line.join(' ').toStdString();
     }
 }
 

@@ -251,18 +251,59 @@ TEST_F(ParGenDialog, InvalidEntryShowsItsMessageAndWritesNothing) {
     EXPECT_EQ(edit("E_ID_DNET_Slave")->selectedText(), "64");
 }
 
-// Collapsing a box must not throw the focus into a field with its text selected,
-// where the next key would overwrite it.
-TEST_F(ParGenDialog, CollapseButtonsTakeNoFocus) {
+// After a collapse, keys typed into the window reach a visible control, never a
+// control inside the closed box, and no field's text is selected for the key to replace.
+TEST_F(ParGenDialog, KeysAfterACollapseReachOnlyVisibleControls) {
     p.start();
     open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
     for (const char *name : {"Btn_EtherNetIP_Collapse", "Btn_EtherNetIP_Expande", "Btn_DeviceNet_Slave_Collapse",
                              "Btn_DeviceNet_Slave_Expande"})
         EXPECT_EQ(child(name)->focusPolicy(), Qt::NoFocus) << name;
-    edit("E_IP1")->setFocus();
+    // Keys go to the window, which hands them to its focus as the platform would.
+    const auto type = [&](Qt::Key key) { QTest::keyClick(dialog().windowHandle(), key); };
+    const auto focusIsVisible = [&] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && focus->isVisible() && focus->window() == &dialog();
+    };
+
+    edit("E_IP1")->setFocus(Qt::TabFocusReason);
     click("Btn_EtherNetIP_Collapse");
+    EXPECT_TRUE(focusIsVisible());
     EXPECT_FALSE(edit("E_ID_DNET_Slave")->hasSelectedText());
-    EXPECT_NE(dialog().focusWidget(), edit("E_ID_DNET_Slave"));
+    type(Qt::Key_9);
+    // The key lands in the next visible field, appended to its text.
+    EXPECT_EQ(texts({"E_IP1", "E_ID_DNET_Slave"}), QStringList({"192", "109"}));
+
+    child<QComboBox>("CB_Baud_DNET_Slave")->setFocus(Qt::TabFocusReason);
+    click("Btn_DeviceNet_Slave_Collapse");
+    EXPECT_TRUE(focusIsVisible());
+    type(Qt::Key_Up);
+    type(Qt::Key_9);
+    EXPECT_EQ(child<QComboBox>("CB_Baud_DNET_Slave")->currentIndex(), 2);
+    EXPECT_EQ(texts({"E_IP1", "E_ID_DNET_Slave"}), QStringList({"192", "109"}));
+
+    // Tab walks only the visible controls, also after a reopening (which reloads the values) with both
+    // boxes collapsed.
+    dialog().close();
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+    for (int i = 0; i < 4; ++i) {
+        type(Qt::Key_Tab);
+        EXPECT_TRUE(focusIsVisible()) << i;
+        type(Qt::Key_9);
+        type(Qt::Key_Up);
+    }
+    EXPECT_EQ(texts({"E_IP1", "E_NB_Input", "E_ID_DNET_Slave"}), QStringList({"192", "455", "10"}));
+    EXPECT_EQ(child<QComboBox>("CB_Baud_DNET_Slave")->currentIndex(), 2);
+
+    // Expanded again, the controls take keys as before.
+    click("Btn_DeviceNet_Slave_Expande");
+    EXPECT_TRUE(edit("E_ID_DNET_Slave")->isVisible());
+    EXPECT_TRUE(child("L_DNS_Baud")->isVisible());
+    edit("E_ID_DNET_Slave")->setFocus(Qt::OtherFocusReason);
+    type(Qt::Key_9);
+    EXPECT_EQ(edit("E_ID_DNET_Slave")->text(), "109");
 }
 
 TEST_F(ParGenDialog, MalformedFileAtFirstOpeningKeepsCreationValues) {

@@ -38,8 +38,8 @@ QSet<int> reachableIndices() {
     addRange(set, 440, 459);
     set.insert(469);
     set.insert(474);
-    // Update Device wizard.
-    addRange(set, 1700, 1715);
+    // Update Device wizard, with its message when no ICMP socket is permitted.
+    addRange(set, 1700, 1716);
     return set;
 }
 
@@ -112,6 +112,18 @@ TEST_P(ShippedLanguage, IsUtf8WithMarkAndCoversExactlyTheReachableTexts) {
         EXPECT_TRUE(!startsBlank(builtIn) || startsBlank(text)) << GetParam() << " " << it.key();
         EXPECT_TRUE(!endsBlank(builtIn) || endsBlank(text)) << GetParam() << " " << it.key();
     }
+}
+
+// A text added to the English file and forgotten in a translation would show in English there.
+TEST_P(ShippedLanguage, TranslatesEveryTextOfTheEnglishFile) {
+    const Shipped english = readShipped("English");
+    const Shipped s = readShipped(GetParam());
+    ASSERT_FALSE(english.entries.isEmpty());
+    std::vector<int> missing;
+    for (auto it = english.entries.keyBegin(); it != english.entries.keyEnd(); ++it)
+        if (!s.entries.contains(*it))
+            missing.push_back(*it);
+    EXPECT_EQ(missing, std::vector<int>()) << GetParam() << " lacks texts of English.lng";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguage, ::testing::Values("English", "Italiano", "Deutsch"));
