@@ -1,22 +1,33 @@
 # The program keeps its data beside its executable (MASTER, PROJECTS, LANGUAGE,
 # the settings file), so it installs as one self-contained, writable folder:
-# executables, the UDP module, LANGUAGE/, the desktop entry and the icon at its top.
+# executables, the modules, LANGUAGE/, the desktop entry and the icon at its top.
+# Installed programs carry no debug information: every install strips them
+# (`cmake --install` with or without --strip, and the package, which cpack
+# makes through the same install script).
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 set(cq_installed_programs CQ40311 cq40311-cli)
 if(TARGET TCP_40311_Update)
     list(APPEND cq_installed_programs TCP_40311_Update)
 endif()
 install(TARGETS ${cq_installed_programs} RUNTIME DESTINATION .)
-# The UDP module is loaded from beside the configurator.
-install(TARGETS cq_udp LIBRARY DESTINATION .)
+# The modules are loaded from beside the programs: the configurator's UDP socket
+# and the updater's window.
+set(cq_installed_modules cq_udp)
+if(TARGET cq_updater_window_module)
+    list(APPEND cq_installed_modules cq_updater_window_module)
+endif()
+install(TARGETS ${cq_installed_modules} LIBRARY DESTINATION .)
 # The install test installs the whole folder, so every program in it must be built first.
 if(TARGET install_tests)
-    add_dependencies(install_tests ${cq_installed_programs} cq_udp)
+    add_dependencies(install_tests ${cq_installed_programs} ${cq_installed_modules})
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources/LANGUAGE DESTINATION .)
 # The desktop entry names the folder as @PROGRAM_FOLDER@: only the user knows
-# where the folder ends up (an archive is unpacked anywhere); see the README.
+# where the folder ends up (an archive is unpacked anywhere). The script beside
+# it fills in the folder and registers the entry for the user; see the README.
 install(FILES ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.desktop ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.svg
         DESTINATION .)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/resources/install-desktop-entry DESTINATION .)
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME CQ40311)

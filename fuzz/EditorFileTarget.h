@@ -12,7 +12,8 @@
 
 // An editor file loaded as its window loads it, its rows validated with the
 // default data-area sizes, and saved; what is saved must load back without
-// error and save the same again.
+// error to the same cell texts and save the same again. A save may refuse
+// (with a message) what its reader would refuse; nothing else is exempt.
 inline void fuzzEditorFile(const EditorDeclaration &editor, const QByteArray &bytes) {
     const QString name = editor.fileName;
     // The window keeps its tables for the whole run and resets them before a
@@ -38,13 +39,30 @@ inline void fuzzEditorFile(const EditorDeclaration &editor, const QByteArray &by
     }
     validateEditor(editor, file, sizes);
 
-    const QByteArray saved = file.toBytes();
+    QByteArray saved;
+    try {
+        saved = file.toBytes();
+    } catch (const CqError &e) {
+        FUZZ_CHECK(!e.message().isEmpty());
+        return;
+    }
     resetEditor(editor, again, sizes);
     try {
         again.loadBytes(saved, name);
     } catch (const CqError &e) {
         std::fprintf(stderr, "a saved %s does not load: %s\n", qPrintable(name), e.what());
         std::abort();
+    }
+    for (int t = 0; t < file.tableCount(); ++t) {
+        const EditorTable &before = file.table(t);
+        const EditorTable &after = again.table(t);
+        FUZZ_CHECK(after.usedRows() == before.usedRows());
+        for (int r = 1; r <= before.usedRows(); ++r) {
+            for (int c = 1; c < before.gridColumns(); ++c) {
+                if (!before.definition().columns.at(c - 1).attribute.isEmpty())
+                    FUZZ_CHECK(after.cell(c, r) == before.cell(c, r));
+            }
+        }
     }
     FUZZ_CHECK(again.toBytes() == saved);
 }

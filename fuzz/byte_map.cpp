@@ -44,7 +44,14 @@ void run(RawCan::Direction direction, const QByteArray &frames, const QByteArray
     if (!map.Data_arr.isEmpty())
         FUZZ_CHECK(map.setFromText(0, 1, QStringLiteral("496"), texts()) || map.Data_arr[0].Dim == 0);
 
-    const QByteArray saved = map.toBytes();
+    QByteArray saved;
+    try {
+        saved = map.toBytes();
+    } catch (const CqError &e) {
+        // More frames than an info file the reader takes can hold: the save refuses.
+        FUZZ_CHECK(!e.message().isEmpty());
+        return;
+    }
     if (!whole)
         return;
     ByteMap again(direction);

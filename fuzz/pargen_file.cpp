@@ -4,7 +4,6 @@
 #include "FuzzCheck.h"
 #include "base/CqError.h"
 #include "base/UComon.h"
-#include "base/XmlLimits.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
@@ -35,14 +34,12 @@ void checkRoundTrip(const ParGenSettings &settings) {
     QByteArray saved;
     try {
         saved = ParGenFile::toBytes(settings);
-    } catch (const CqError &) {
-        // A control character no file can hold: the save refuses it with a message.
+    } catch (const CqError &e) {
+        // A control character no file can hold, or a document beyond the
+        // reader's bounds: the save refuses it with a message, writing nothing.
+        FUZZ_CHECK(!e.message().isEmpty());
         return;
     }
-    // Escaping can make a value longer than the reader takes (a CDATA run of "&"
-    // grows fivefold); such a value is far beyond anything the fields are for.
-    if (saved.size() > XmlLimits::MaxSmallFileBytes)
-        return;
     FUZZ_CHECK(ParGenSettings::fromDocument(ParGenDocument::parse(saved)) == settings);
 }
 

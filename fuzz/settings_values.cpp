@@ -3,16 +3,36 @@
 #include "FuzzCheck.h"
 #include "app/SettingsFile.h"
 #include "base/UComon.h"
+#include "projects/ProjectFolders.h"
 #include "update/AddressFields.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdint>
 
 namespace {
 
 bool directlyIn(const QString &folder, const QString &path) {
     return QFileInfo(path).absolutePath() == QDir(folder).absolutePath();
+}
+
+// Start-up with the remembered name's folder present: what it makes active,
+// New and Open would make active too.
+void checkStartUp(const QString &name) {
+    static const QTemporaryDir program;
+    UComon state(program.path());
+    const QDir projects(state.Projects_Folder);
+    projects.mkpath(QStringLiteral("."));
+    const bool made = UComon::isPlainFolderName(name) && projects.mkdir(name);
+    state.Name_Project = name;
+    state.settleActiveProject();
+    if (state.hasActiveProject())
+        FUZZ_CHECK(state.Name_Project == name && ProjectFolders::isSafeName(name));
+    else
+        FUZZ_CHECK(!made || !ProjectFolders::isSafeName(name));
+    if (made)
+        projects.rmdir(name);
 }
 
 } // namespace
@@ -22,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const SettingsValues values = SettingsFile::parse(bytes);
     static const UComon folders{QStringLiteral("/cfg")};
 
+    checkStartUp(values.projectname);
     // A configuration name that passes the check names a folder directly in PROJECTS.
     if (UComon::isPlainFolderName(values.projectname))
         FUZZ_CHECK(directlyIn(folders.Projects_Folder, QDir(folders.Projects_Folder).filePath(values.projectname)));

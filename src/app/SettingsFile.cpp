@@ -1,6 +1,7 @@
 #include "app/SettingsFile.h"
 
 #include "base/CqError.h"
+#include "base/ReadBack.h"
 #include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "base/XmlLimits.h"
@@ -82,7 +83,12 @@ QByteArray serialize(const SettingsValues &values) {
     addItem(doc, flags, "enable_update", flagText(values.enable_update));
     addItem(doc, flags, "enable_jump_field_tables", flagText(values.enable_jump_field_tables));
     addItem(doc, flags, "Double_Click_Auto_Size", flagText(values.Double_Click_Auto_Size));
-    return doc.toByteArray(-1);
+    for (const QString *text : {&values.projectname, &values.ipaddress, &values.language}) {
+        if (!XmlLimits::isXmlText(*text))
+            throw CqError(QStringLiteral("The settings were not saved: a value holds a control character"));
+    }
+    const QByteArray bytes = doc.toByteArray(-1);
+    return readableOrThrow(bytes, XmlLimits::MaxSmallFileBytes, QStringLiteral("The settings file"));
 }
 
 SettingsValues fromState(const UComon &state) {

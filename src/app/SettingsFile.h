@@ -25,7 +25,9 @@ namespace SettingsFile {
 // well-formed XML (or beyond the bounds of XmlLimits) give all defaults, as if
 // the file were missing.
 SettingsValues parse(const QByteArray &bytes);
-// The file's bytes: UTF-8, no declaration, no layout whitespace.
+// The file's bytes: UTF-8, no declaration, no layout whitespace. Throws CqError
+// when parse could not give the values back (a control character, or a
+// document beyond the reader's bounds).
 QByteArray serialize(const SettingsValues &values);
 
 SettingsValues fromState(const UComon &state);

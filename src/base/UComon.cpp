@@ -1,5 +1,7 @@
 #include "base/UComon.h"
 
+#include "base/XmlLimits.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,8 +18,8 @@ void UComon::setActiveProject(const QString &name) {
 }
 
 void UComon::settleActiveProject() {
-    // A name that is not one plain folder name would point outside PROJECTS.
-    if (isPlainFolderName(Name_Project) && QDir(Projects_Folder).exists(Name_Project) &&
+    // The rule of New and Open: a remembered name no dialog would make active stays inactive.
+    if (isConfigurationName(Name_Project) && QDir(Projects_Folder).exists(Name_Project) &&
         QFileInfo(QDir(Projects_Folder).filePath(Name_Project)).isDir())
         setActiveProject(Name_Project);
     else
@@ -59,4 +61,18 @@ void UComon::createFolders() const {
 bool UComon::isPlainFolderName(const QString &name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+bool UComon::isConfigurationName(const QString &name) {
+    // A separator, "." or ".." would create or reuse a folder outside PROJECTS.
+    if (!isPlainFolderName(name))
+        return false;
+    // Windows file systems refuse blank-only names and control characters as
+    // folder names, and XML holds no control characters, so the settings file
+    // could not remember them.
+    if (name.trimmed().isEmpty() || !XmlLimits::isXmlText(name))
+        return false;
+    // The updater's command line quotes the image path: a quote inside the
+    // name would end that token early and split it into more.
+    return !name.contains(QLatin1Char('"'));
 }

@@ -43,7 +43,8 @@ public:
     bool hasActiveProject() const { return !Folder_Project.isEmpty(); }
     // Sets name and folder together; an empty name clears both.
     void setActiveProject(const QString &name);
-    // Start-up rule: the remembered name stays active only while its folder exists.
+    // Start-up rule: the remembered name stays active only while it passes
+    // isConfigurationName and its folder exists.
     void settleActiveProject();
 
     QString Last_IP_Address = Default_IP_Address;
@@ -81,6 +82,10 @@ public:
     // Creates MASTER, PROJECTS and LANGUAGE when missing; failures are ignored.
     void createFolders() const;
 
-    // True when name can be one configuration folder directly inside PROJECTS.
+    // True when name can be one folder directly inside PROJECTS (or LANGUAGE).
     static bool isPlainFolderName(const QString &name);
+    // The rule of every configuration name that New, Open and start-up make
+    // active: a plain folder name, not blanks only, with no control character
+    // and no double quote.
+    static bool isConfigurationName(const QString &name);
 };

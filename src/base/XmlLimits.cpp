@@ -1,7 +1,10 @@
 #include "base/XmlLimits.h"
 
+#include "base/CqError.h"
+
 #include <QDomDocument>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
 
@@ -49,11 +52,96 @@ int widestTag(const QByteArray &bytes) {
     return widest;
 }
 
+bool isXmlBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Whether the prolog of text, from the character from on, holds a document type
+// declaration: blanks, byte-order marks, processing instructions and comments
+// are passed over up to the first other markup, the declaration or the root.
+bool prologDeclaresType(QStringView text, qsizetype from) {
+    const auto past = [&](QStringView terminator, qsizetype start) {
+        const qsizetype at = text.indexOf(terminator, start);
+        return at < 0 ? text.size() : at + terminator.size();
+    };
+    qsizetype i = from;
+    while (i < text.size()) {
+        const QStringView rest = text.sliced(i);
+        if (isXmlBlank(rest.front()) || rest.front() == QChar(0xFEFF))
+            ++i;
+        else if (rest.startsWith(u"<!--"))
+            i = past(u"-->", i + 4);
+        else if (rest.startsWith(u"<?"))
+            i = past(u"?>", i + 2);
+        else
+            return rest.startsWith(u"<!DOCTYPE");
+    }
+    return false;
+}
+
+// The encoding an XML declaration at the start of text names, and where the
+// declaration ends; nothing without a declaration or an encoding Qt knows.
+std::optional<std::pair<QStringConverter::Encoding, qsizetype>> declaredEncoding(QStringView text) {
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QChar(0xFEFF))
+        ++start;
+    if (!text.sliced(start).startsWith(u"<?xml"))
+        return std::nullopt;
+    const qsizetype end = text.indexOf(u"?>", start);
+    if (end < 0)
+        return std::nullopt;
+    const QStringView declaration = text.sliced(start, end - start);
+    const qsizetype key = declaration.indexOf(u"encoding");
+    if (key < 0)
+        return std::nullopt;
+    qsizetype open = key + 8;
+    while (open < declaration.size() && declaration.at(open) != u'"' && declaration.at(open) != u'\'')
+        ++open;
+    if (open >= declaration.size())
+        return std::nullopt;
+    const qsizetype close = declaration.indexOf(declaration.at(open), open + 1);
+    if (close < 0)
+        return std::nullopt;
+    const auto encoding =
+        QStringConverter::encodingForName(declaration.sliced(open + 1, close - open - 1).toLatin1().constData());
+    if (!encoding)
+        return std::nullopt;
+    return std::pair{*encoding, end + 2};
+}
+
 } // namespace
+
+bool declaresDocumentType(const QByteArray &bytes) {
+    // Qt's reader takes a byte-order mark or the encoding of a first "<" (UTF-16
+    // or UTF-32), else UTF-8 ...
+    const QStringConverter::Encoding detected =
+        QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8);
+    const QString text = QStringDecoder(detected)(bytes);
+    if (prologDeclaresType(text, 0))
+        return true;
+    // ... and an XML declaration's encoding decodes the bytes anew from their
+    // start, the reader going on at the same character.
+    const auto declared = declaredEncoding(text);
+    if (!declared || declared->first == detected)
+        return false;
+    const QString again = QStringDecoder(declared->first)(bytes);
+    return prologDeclaresType(again, declared->second);
+}
+
+QString documentTypeRefusal(const QString &file) {
+    return QStringLiteral("%1 contains a document type declaration, which this file never has").arg(file);
+}
+
+void refuseDocumentType(const QByteArray &bytes, const QString &file) {
+    if (declaresDocumentType(bytes))
+        throw CqError(documentTypeRefusal(file));
+}
 
 std::optional<QString> refusalBeforeStreaming(const QByteArray &bytes, qint64 maxBytes) {
     if (bytes.size() > maxBytes)
         return QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
+    if (declaresDocumentType(bytes))
+        return documentTypeRefusal(QStringLiteral("the file"));
     if (widestTag(bytes) > MaxAttributes)
         return QStringLiteral("an element has more than %1 attributes").arg(MaxAttributes);
     return std::nullopt;

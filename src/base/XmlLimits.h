@@ -26,9 +26,23 @@ constexpr qint64 MaxSmallFileBytes = 64 * 1024;
 // Editor files: 1024 rows of a dozen attributes come to some 200 KB.
 constexpr qint64 MaxEditorFileBytes = 2 * 1024 * 1024;
 
-// Why bytes must not reach an XML reader (larger than maxBytes, an element with
-// more than MaxAttributes attributes, or elements nested deeper than MaxDepth),
-// or nothing. Says nothing about well-formedness.
+// True when bytes declare a document type before their root element. None of
+// the program's formats has one, and a declaration gets past every other bound:
+// an internal entity of a few KB referenced a million times expands to
+// gigabytes, and attribute-list declarations cost the reader time that grows
+// with their square. Decoded as Qt's reader decodes them (byte-order mark, the
+// encoding of the first "<", the XML declaration's encoding), so neither UTF-16
+// nor a declared encoding hides it; one linear pass over the bytes.
+bool declaresDocumentType(const QByteArray &bytes);
+// "<file> contains a document type declaration, which this file never has".
+QString documentTypeRefusal(const QString &file);
+// Throws CqError with documentTypeRefusal(file) when bytes declare a document
+// type: every reader calls this before parsing, with the name it shows.
+void refuseDocumentType(const QByteArray &bytes, const QString &file);
+
+// Why bytes must not reach an XML reader (larger than maxBytes, a document type
+// declaration, an element with more than MaxAttributes attributes, or elements
+// nested deeper than MaxDepth), or nothing. Says nothing about well-formedness.
 std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes);
 
 // The same without the nesting depth, for a streaming reader that counts the

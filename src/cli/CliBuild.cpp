@@ -20,10 +20,11 @@ QString checksumText(quint32 sum) {
 
 // The image file's bytes; nothing after reporting why it cannot be taken as one.
 std::optional<QByteArray> readImageFile(CliContext &c, const QString &path) {
+    if (!readableInput(c, path))
+        return std::nullopt;
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        printError(c.err, QStringLiteral("Cannot read %1%2")
-                              .arg(path, file.errorString().isEmpty() ? QString() : ": " + file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(c.err, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     // Read one byte more than an image, so a larger file is told apart without reading it whole.

@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -249,13 +252,20 @@ void printError(QTextStream &err, const QString &message) {
 }
 
 std::optional<QString> unreadableReason(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("No such file or directory");
-    if (info.isDir())
+    // Asked of the file system only: opening a pipe or a device would wait for
+    // a writer or read without end.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
         return QStringLiteral("Is a directory");
-    // Opening a pipe or a device would wait for a writer or read without end.
-    if (!info.isFile())
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("Is a FIFO");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("Is a device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("Is a socket");
+    if (!S_ISREG(st.st_mode))
         return QStringLiteral("not a regular file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

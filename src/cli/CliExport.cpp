@@ -45,14 +45,15 @@ int runExportEds(CliContext &c) {
     if (!isConfigurationFolder(c, folder))
         return ExitUnreadable;
     const UComon state = configurationState(c, folder);
-    // Either table may be missing (an empty one), but not unreadable.
-    if (!readableInput(c, state.File_PDO_Access, false) || !readableInput(c, state.File_SDO_Server_Access, false))
+    // Either table may be missing (an empty one), but not unreadable; ParGen.xml sizes the SDO checks.
+    if (!readableInput(c, state.File_PDO_Access, false) || !readableInput(c, state.File_SDO_Server_Access, false) ||
+        !readableInput(c, state.File_ParGen, false))
         return ExitUnreadable;
     // The name is used as given, as the EDS button's save dialog does.
     const QString target = c.args.at(1);
     if (!mayWrite(c, target))
         return ExitUsage;
-    writeEdsFile(state.File_PDO_Access, state.File_SDO_Server_Access, target, QDateTime::currentDateTime());
+    writeEdsFile(state, c.texts, target, QDateTime::currentDateTime());
     c.out << target << ": written\n";
     return ExitOk;
 }

@@ -26,8 +26,10 @@ std::optional<ParGenDocument> ParGenDocument::load(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         throw CqError(
             QStringLiteral("Cannot read the file \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = XmlLimits::readBounded(file, XmlLimits::MaxSmallFileBytes);
+    XmlLimits::refuseDocumentType(bytes, QDir::toNativeSeparators(path));
     try {
-        return parse(XmlLimits::readBounded(file, XmlLimits::MaxSmallFileBytes));
+        return parse(bytes);
     } catch (const CqError &e) {
         throw CqError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), e.message()));
     }

@@ -1,6 +1,7 @@
 #include "comm/ParGenFile.h"
 
 #include "base/CqError.h"
+#include "base/ReadBack.h"
 #include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "base/XmlLimits.h"
@@ -23,7 +24,8 @@ QByteArray ParGenFile::toBytes(const ParGenSettings &settings) {
         element.appendChild(doc.createTextNode(texts.at(i)));
         root.appendChild(element);
     }
-    return doc.toByteArray(-1);
+    const QByteArray bytes = doc.toByteArray(-1);
+    return readableOrThrow(bytes, XmlLimits::MaxSmallFileBytes, QStringLiteral("ParGen.xml"));
 }
 
 void ParGenFile::write(const QString &path, const ParGenSettings &settings) {

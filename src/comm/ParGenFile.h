@@ -13,7 +13,9 @@ struct ParGenSettings;
 class ParGenFile {
 public:
     // Throws CqError when a text holds a character that XML cannot carry: the
-    // file would be written but could never be read again.
+    // file would be written but could never be read again; also when the
+    // document would lie beyond the reader's bounds (a value of thousands of
+    // characters, or one that escaping makes so).
     static QByteArray toBytes(const ParGenSettings &settings);
     // Creates or replaces the file whole; throws CqError when it cannot be
     // saved, leaving any earlier file as it was.

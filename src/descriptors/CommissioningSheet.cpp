@@ -69,12 +69,12 @@ QString deviceNetTable(const ConfiguredConverter &c) {
 
 QString box(int x, const QString &title, const QString &line2, const QString &line3) {
     return QStringLiteral(
-               "<rect x=\"%1\" y=\"40\" width=\"170\" height=\"110\" rx=\"8\" fill=\"#f4f4ee\" "
+               "<rect x=\"%1\" y=\"40\" width=\"150\" height=\"110\" rx=\"8\" fill=\"#f4f4ee\" "
                "stroke=\"#555\"/>\n<text x=\"%2\" y=\"78\" text-anchor=\"middle\" font-weight=\"bold\">%3</text>\n"
                "<text x=\"%2\" y=\"100\" text-anchor=\"middle\">%4</text>\n"
                "<text x=\"%2\" y=\"120\" text-anchor=\"middle\">%5</text>\n")
         .arg(x)
-        .arg(x + 85)
+        .arg(x + 75)
         .arg(esc(title), esc(line2), esc(line3));
 }
 
@@ -100,18 +100,18 @@ QString dataPath(const ConfiguredConverter &c) {
                        "<defs><marker id=\"head\" markerWidth=\"10\" markerHeight=\"8\" refX=\"9\" refY=\"4\" "
                        "orient=\"auto\"><path d=\"M0,0 L10,4 L0,8 z\" fill=\"#333\"/></marker></defs>\n");
     svg += box(5, QStringLiteral("PLC"), QStringLiteral("EtherNet/IP scanner"), QString());
-    svg += box(275, QStringLiteral("Converter"), UComon::SW_Code, address);
-    svg += box(545, QStringLiteral("DeviceNet master"), QStringLiteral("polls node %1").arg(c.nodeAddress()),
+    svg += box(285, QStringLiteral("Converter"), UComon::SW_Code, address);
+    svg += box(565, QStringLiteral("DeviceNet master"), QStringLiteral("polls node %1").arg(c.nodeAddress()),
                QStringLiteral("%1 bit/s").arg(c.baudRate()));
-    svg += arrow(177, 273, 75, out);
-    svg += arrow(273, 177, 125, in);
-    svg += arrow(447, 543, 75, out);
-    svg += arrow(543, 447, 125, in);
+    svg += arrow(157, 283, 75, out);
+    svg += arrow(283, 157, 125, in);
+    svg += arrow(437, 563, 75, out);
+    svg += arrow(563, 437, 125, in);
     svg += QStringLiteral(
-               "<text x=\"225\" y=\"28\" text-anchor=\"middle\">EtherNet/IP %1:%2</text>\n"
-               "<text x=\"225\" y=\"172\" text-anchor=\"middle\">O\u2192T asm %3 \u00B7 T\u2192O asm %4</text>\n"
-               "<text x=\"495\" y=\"28\" text-anchor=\"middle\">DeviceNet node %5</text>\n"
-               "<text x=\"495\" y=\"172\" text-anchor=\"middle\">poll in %6 \u00B7 poll out %7</text>\n")
+               "<text x=\"220\" y=\"28\" text-anchor=\"middle\">EtherNet/IP %1:%2</text>\n"
+               "<text x=\"220\" y=\"172\" text-anchor=\"middle\">O\u2192T asm %3 \u00B7 T\u2192O asm %4</text>\n"
+               "<text x=\"500\" y=\"28\" text-anchor=\"middle\">DeviceNet node %5</text>\n"
+               "<text x=\"500\" y=\"172\" text-anchor=\"middle\">poll in %6 \u00B7 poll out %7</text>\n")
                .arg(esc(address))
                .arg(c.record.EIP_Port_A)
                .arg(Eip::OutputAssembly)

@@ -15,7 +15,7 @@ void Build_EDS_File(UComon &state, Services &services) {
         services.saveDialogs->savePath(QStringLiteral("Electronic Data Sheet (*.eds)"), state.Folder_Project);
     if (!path)
         return;
-    writeEdsFile(state.File_PDO_Access, state.File_SDO_Server_Access, *path, services.wallClock->now());
+    writeEdsFile(state, state.Text_Table, *path, services.wallClock->now());
 }
 
 // Shows a "Filter (*.x)|*.x" filter the way the platform's dialog takes it.

@@ -68,8 +68,16 @@ qint32 sdoNumber(const AttributeRow &row, const char *attribute, qint32 max, qsi
     return *v;
 }
 
-void addSdoEntries(QList<SDO_Index> &list, const LenientSection &s, bool readOnly, const QString &sectionName,
-                   const QString &file) {
+// Where an SDO entry came from, to name both rows when two disagree.
+struct SdoOrigin {
+    quint16 index;
+    quint8 sub;
+    QString section;
+    qsizetype row;
+};
+
+void addSdoEntries(QList<SDO_Index> &list, QList<SdoOrigin> &origins, const LenientSection &s, bool readOnly,
+                   const QString &sectionName, const QString &file) {
     for (qsizetype r = 0; r < s.rows.size(); ++r) {
         const AttributeRow &row = s.rows.at(r);
         const auto index = static_cast<quint16>(sdoNumber(row, "Index", 0xFFFF, r, sectionName, file));
@@ -82,7 +90,32 @@ void addSdoEntries(QList<SDO_Index> &list, const LenientSection &s, bool readOnl
             list.append(SDO_Index{index, {}});
             it = list.end() - 1;
         }
-        it->Sub_Indexs.append(sub);
+        // One object entry per index and sub-index: a second row for it (an
+        // object both read and written) joins the first when the sizes agree.
+        auto same = std::find_if(it->Sub_Indexs.begin(), it->Sub_Indexs.end(),
+                                 [&](const SDO_Sub_Type &x) { return x.Sub == sub.Sub; });
+        if (same == it->Sub_Indexs.end()) {
+            it->Sub_Indexs.append(sub);
+            origins.append({index, sub.Sub, sectionName, r});
+            continue;
+        }
+        if (same->Quantity != sub.Quantity) {
+            const SdoOrigin &first = *std::find_if(origins.cbegin(), origins.cend(), [&](const SdoOrigin &o) {
+                return o.index == index && o.sub == sub.Sub;
+            });
+            throw CqError(QStringLiteral("%1: row %2 of \"%3\" and row %4 of \"%5\" name the object 0x%6 "
+                                         "sub-index 0x%7 with different N Byte (%8 and %9); no EDS file was written")
+                              .arg(shown(file))
+                              .arg(first.row + 1)
+                              .arg(first.section)
+                              .arg(r + 1)
+                              .arg(sectionName)
+                              .arg(QString::number(index, 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                              .arg(QString::number(sub.Sub, 16).toUpper().rightJustified(2, QLatin1Char('0')))
+                              .arg(same->Quantity)
+                              .arg(sub.Quantity));
+        }
+        same->Readonly = same->Readonly && readOnly;
     }
 }
 
@@ -113,8 +146,9 @@ EdsInputs inputsFrom(const std::optional<QList<LenientSection>> &pdo, const QStr
     }
     if (sdoServer) {
         const EditorFormat f = EditorGroups::sdoServer().format;
-        addSdoEntries(in.sdo, section(*sdoServer, 0, f, sdoName), true, f.tables.at(0).section, sdoName);
-        addSdoEntries(in.sdo, section(*sdoServer, 1, f, sdoName), false, f.tables.at(1).section, sdoName);
+        QList<SdoOrigin> origins;
+        addSdoEntries(in.sdo, origins, section(*sdoServer, 0, f, sdoName), true, f.tables.at(0).section, sdoName);
+        addSdoEntries(in.sdo, origins, section(*sdoServer, 1, f, sdoName), false, f.tables.at(1).section, sdoName);
         for (SDO_Index &x : in.sdo)
             std::stable_sort(x.Sub_Indexs.begin(), x.Sub_Indexs.end(),
                              [](const SDO_Sub_Type &a, const SDO_Sub_Type &b) { return a.Sub < b.Sub; });

@@ -2,6 +2,8 @@
 
 #include "base/CqError.h"
 #include "base/SaveFile.h"
+#include "base/UComon.h"
+#include "editors/EditorGroups.h"
 #include "platform/AnsiText.h"
 
 namespace {
@@ -228,7 +230,8 @@ void manufacturerObjects(Lines &out, const QList<SDO_Index> &sdo) {
         for (const SDO_Sub_Type &sub : object.Sub_Indexs) {
             QStringList body{"ParameterName=Application Variable", "ObjectType=0x7"};
             body << limits(sub.Quantity) << (sub.Readonly ? "AccessType=ro" : "AccessType=rw") << "PDOMapping=0";
-            out.section(x + QStringLiteral("sub%1").arg(sub.Sub), body);
+            // Sub-indexes are hexadecimal in section names, as every reader takes them.
+            out.section(x + QStringLiteral("sub") + QString::number(sub.Sub, 16).toUpper(), body);
         }
     }
 }
@@ -286,7 +289,12 @@ QByteArray bytes(const EdsInputs &inputs, const QDateTime &now) {
 
 } // namespace Eds
 
-void writeEdsFile(const QString &pdoPath, const QString &sdoServerPath, const QString &outPath, const QDateTime &now) {
-    const EdsInputs inputs = Eds::readInputs(pdoPath, sdoServerPath);
+void writeEdsFile(const UComon &state, const QStringList &texts, const QString &outPath, const QDateTime &now) {
+    // The objects the SDO server table may name lie apart from those the writer
+    // makes itself (0x1000, 0x1400..0x1A1F, 0x7000..0x707F): its checks keep them so.
+    if (const std::optional<QString> refused =
+            checkEditorFile(EditorGroups::sdoServer(), state.File_ParGen, state.File_SDO_Server_Access, texts))
+        throw CqError(*refused);
+    const EdsInputs inputs = Eds::readInputs(state.File_PDO_Access, state.File_SDO_Server_Access);
     writeFileAtomically(outPath, Eds::bytes(inputs, now));
 }

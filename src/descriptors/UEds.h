@@ -41,8 +41,10 @@ constexpr int MaxPdos = 30;
 
 // The inputs from the two files read leniently; nothing = no such file (empty
 // lists). Throws CqError naming the file, and the row where there is one, when
-// a section or an SDO attribute is missing, a dimension lies outside 0..8 or a
-// direction holds more than MaxPdos PDOs.
+// a section or an SDO attribute is missing, a dimension lies outside 0..8, a
+// direction holds more than MaxPdos PDOs, or two SDO rows name the same index
+// and sub-index with different byte counts (equal ones give one entry, read
+// and write when either row is of SDO_Write).
 EdsInputs inputsFrom(const std::optional<QList<LenientSection>> &pdo, const QString &pdoName,
                      const std::optional<QList<LenientSection>> &sdoServer, const QString &sdoName);
 // The same from the bytes of the two files (nothing = no file).
@@ -61,7 +63,12 @@ QByteArray bytes(const EdsInputs &inputs, const QDateTime &now);
 
 } // namespace Eds
 
-// Reads the rule tables, builds the EDS file for the local time now and
-// replaces the file at outPath whole. Throws CqError without writing anything
-// when an input is refused or the file cannot be written.
-void writeEdsFile(const QString &pdoPath, const QString &sdoServerPath, const QString &outPath, const QDateTime &now);
+class UComon;
+
+// Reads the rule tables of the active configuration, runs the SDO server
+// editor's own row checks over its file (with the data-area sizes of
+// ParGen.xml), builds the EDS file for the local time now and replaces the file
+// at outPath whole. Throws CqError without writing anything when a check
+// refuses a row (with the check's message), an input is refused or the file
+// cannot be written. texts is the text table of the messages.
+void writeEdsFile(const UComon &state, const QStringList &texts, const QString &outPath, const QDateTime &now);

@@ -42,10 +42,13 @@ EditorFormat infoFormat(RawCan::Direction d, int rows) {
 qint32 numberOf(const AttributeRow &row, const QString &attribute, int rowNumber, const QString &path) {
     if (const std::optional<qint32> v = integerText(row.value(attribute)))
         return *v;
-    throw CqError(QStringLiteral("%1: row %2: \"%3\" is not a valid integer value")
+    const QString what = row.contains(attribute)
+                             ? QStringLiteral("holds \"%1\", which is not a number").arg(row.value(attribute))
+                             : QStringLiteral("is missing");
+    throw CqError(QStringLiteral("%1: row %2: the attribute \"%3\" %4")
                       .arg(QDir::toNativeSeparators(path))
                       .arg(rowNumber)
-                      .arg(row.value(attribute)));
+                      .arg(attribute, what));
 }
 
 } // namespace
@@ -92,7 +95,7 @@ void ByteMap::load(const ByteMapPaths &paths) {
     Num_Byte_Max = readDataAreaSizes(paths.parGen, {area}).value(0, area.fallback);
     addFrames(readLenientFile(RawCan::frameFormat(m_direction), paths.frames), paths.frames);
     if (!Data_arr.isEmpty())
-        pairInfo(readLenientFile(infoFormat(m_direction, 0), paths.info), paths.info);
+        pairInfo(readLenientFile(infoFormat(m_direction, static_cast<int>(Data_arr.size())), paths.info), paths.info);
 }
 
 void ByteMap::loadBytes(qint32 numByteMax, const QByteArray &frames, const QByteArray &info) {
@@ -102,7 +105,7 @@ void ByteMap::loadBytes(qint32 numByteMax, const QByteArray &frames, const QByte
     const QString infoName = QStringLiteral("Info.xml");
     addFrames(readLenient(RawCan::frameFormat(m_direction), frames, framesName), framesName);
     if (!Data_arr.isEmpty())
-        pairInfo(readLenient(infoFormat(m_direction, 0), info, infoName), infoName);
+        pairInfo(readLenient(infoFormat(m_direction, static_cast<int>(Data_arr.size())), info, infoName), infoName);
 }
 
 void ByteMap::addFrames(const QList<LenientSection> &sections, const QString &path) {
@@ -145,11 +148,27 @@ std::optional<QString> ByteMap::setFromText(int frame, int k, const QString &tex
         return std::nullopt;
     }
     const qint32 v = integerTextOr(t, -1);
-    if (v < 0 || v >= limit()) {
-        const int b = textBlock();
-        return texts.value(b + 16 + k - 1) + QString::number(limit() - 1) + texts.value(b + 24);
-    }
+    if (v < 0 || v >= limit())
+        return rangeMessage(k, texts);
     pos = static_cast<quint16>(v);
+    return std::nullopt;
+}
+
+QString ByteMap::rangeMessage(int k, const QStringList &texts) const {
+    const int b = textBlock();
+    return texts.value(b + 16 + k - 1) + QString::number(limit() - 1) + texts.value(b + 24);
+}
+
+std::optional<ByteMap::Fault> ByteMap::check(const QStringList &texts) const {
+    for (qsizetype f = 0; f < Data_arr.size(); ++f) {
+        for (int k = 1; k <= Data_arr[f].Dim; ++k) {
+            const quint16 p = Data_arr[f].PosB(k);
+            if (p != TRecInfo::None && p >= limit())
+                return Fault{static_cast<int>(f), k, rangeMessage(k, texts), true};
+        }
+    }
+    if (const std::optional<DuplicateAt> d = firstDuplicate())
+        return Fault{d->frame, d->k, duplicateMessage(*d, texts), false};
     return std::nullopt;
 }
 
@@ -160,16 +179,16 @@ QString ByteMap::fieldText(int frame, int k) const {
     return pos == TRecInfo::None ? QStringLiteral("none") : QString::number(pos);
 }
 
-std::optional<QString> ByteMap::duplicateCheck(const QStringList &texts) const {
+std::optional<ByteMap::DuplicateAt> ByteMap::firstDuplicate() const {
     if (m_direction != RawCan::Direction::Receive)
         return std::nullopt;
     struct Claimant {
-        qsizetype frame;
+        int frame;
         int k;
     };
     // Keyed by position, so every position the area allows is covered.
     QHash<quint16, Claimant> claimed;
-    for (qsizetype f = 0; f < Data_arr.size(); ++f) {
+    for (int f = 0; f < Data_arr.size(); ++f) {
         for (int k = 1; k <= kBytes; ++k) {
             const quint16 p = Data_arr[f].PosB(k);
             if (p == TRecInfo::None)
@@ -179,11 +198,21 @@ std::optional<QString> ByteMap::duplicateCheck(const QStringList &texts) const {
                 claimed.insert(p, {f, k});
                 continue;
             }
-            return texts.value(2025) + QString::number(p) + texts.value(2026) + cobIds.value(f) + texts.value(2027) +
-                   QString::number(k) + texts.value(2028) + cobIds.value(it->frame) + texts.value(2029) +
-                   QString::number(it->k);
+            return DuplicateAt{f, k, p, it->frame, it->k};
         }
     }
+    return std::nullopt;
+}
+
+QString ByteMap::duplicateMessage(const DuplicateAt &d, const QStringList &texts) const {
+    return texts.value(2025) + QString::number(d.position) + texts.value(2026) + cobIds.value(d.frame) +
+           texts.value(2027) + QString::number(d.k) + texts.value(2028) + cobIds.value(d.earlierFrame) +
+           texts.value(2029) + QString::number(d.earlierK);
+}
+
+std::optional<QString> ByteMap::duplicateCheck(const QStringList &texts) const {
+    if (const std::optional<DuplicateAt> d = firstDuplicate())
+        return duplicateMessage(*d, texts);
     return std::nullopt;
 }
 
@@ -211,5 +240,12 @@ std::optional<QString> checkByteMapFolder(RawCan::Direction direction, const QSt
     } catch (const CqError &e) {
         return e.message();
     }
-    return map.duplicateCheck(texts);
+    const std::optional<ByteMap::Fault> fault = map.check(texts);
+    if (!fault)
+        return std::nullopt;
+    // The window shows the frame at fault; a line of text must name it.
+    if (fault->range)
+        return texts.value(map.textBlock() + 4) + QLatin1Char(' ') + map.cobIds.value(fault->frame) +
+               QStringLiteral(": ") + fault->message;
+    return fault->message;
 }

@@ -68,6 +68,18 @@ public:
     // claimed twice; nothing for the send map.
     std::optional<QString> duplicateCheck(const QStringList &texts) const;
 
+    // A fault OK finds: the frame and byte to show, and the message.
+    struct Fault {
+        int frame = 0;
+        int k = 1;
+        QString message;
+        bool range = false; // a position outside the data area (else a duplicate)
+    };
+    // OK's check of the whole map, every frame, not only the one on screen:
+    // first every position within the data area (a file may hold what no field
+    // accepts), then (receive) no position claimed twice.
+    std::optional<Fault> check(const QStringList &texts) const;
+
     QByteArray toBytes() const;
     // Replaces the info file whole; throws CqError when it cannot be written.
     void save(const QString &path) const;
@@ -81,11 +93,24 @@ private:
     void pairInfo(const QList<LenientSection> &sections, const QString &name);
     // Positions a field accepts: 0..limit-1 (a position must also fit its 16 bits).
     qint32 limit() const;
+    // Where a position is claimed a second time: by byte k of frame, after byte earlierK of earlierFrame.
+    struct DuplicateAt {
+        int frame;
+        int k;
+        quint16 position;
+        int earlierFrame;
+        int earlierK;
+    };
+    std::optional<DuplicateAt> firstDuplicate() const;
+    QString duplicateMessage(const DuplicateAt &d, const QStringList &texts) const;
+    // The range message of byte k.
+    QString rangeMessage(int k, const QStringList &texts) const;
 
     RawCan::Direction m_direction;
 };
 
 // The byte map of a configuration folder loaded and checked as OK would
-// check it: the first failure's text (a load error or the duplicate message),
-// nothing when the pair of files passes.
+// check it: the first failure's text (a load error, a position outside the
+// data area with its frame's Cob-ID, or the duplicate message), nothing when
+// the pair of files passes.
 std::optional<QString> checkByteMapFolder(RawCan::Direction direction, const QString &folder, const QStringList &texts);

@@ -87,6 +87,7 @@ void ByteMapBody::applyTexts(const QStringList &texts) {
 
 void ByteMapBody::load() {
     m_shown = -1;
+    m_reported.reset();
     try {
         m_map.load(ByteMap::paths(m_state, m_map.direction()));
     } catch (...) {
@@ -115,7 +116,23 @@ void ByteMapBody::refresh() {
 }
 
 void ByteMapBody::ListBox1Click() {
+    // A field the shown frame refused keeps its frame, its text and the focus
+    // (its exit has already said why); the list goes back to that frame.
+    if (const std::optional<int> k = refusedField()) {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(m_shown);
+        m_panels[*k - 1].edit->setFocus();
+        return;
+    }
     showFrame(ListBox1->currentRow());
+}
+
+std::optional<int> ByteMapBody::refusedField() {
+    for (int k = 1; k <= kBytes && m_shown >= 0; ++k) {
+        if (m_panels[k - 1].panel->isEnabled() && m_map.setFromText(m_shown, k, m_panels[k - 1].edit->text(), m_texts))
+            return k;
+    }
+    return std::nullopt;
 }
 
 void ByteMapBody::showFrame(int frame) {
@@ -140,6 +157,7 @@ bool ByteMapBody::editExit(int k, bool report) {
         m_leaving = true;
         m_messages.error(*refused);
         m_leaving = false;
+        m_reported = Reported{m_shown, k, edit->text()};
         // Back into the field once the focus change that got us here has settled.
         QPointer<QLineEdit> back(edit);
         QTimer::singleShot(0, this, [back] {
@@ -172,21 +190,38 @@ bool ByteMapBody::eventFilter(QObject *watched, QEvent *event) {
 
 std::optional<QString> ByteMapBody::validate() {
     // A field may still hold what the user typed (OK by keyboard leaves no field).
-    for (int k = 1; k <= kBytes && m_shown >= 0; ++k) {
-        if (!m_panels[k - 1].panel->isEnabled())
-            continue;
-        const std::optional<QString> refused = m_map.setFromText(m_shown, k, m_panels[k - 1].edit->text(), m_texts);
-        if (refused) {
-            m_panels[k - 1].edit->setFocus();
-            return refused;
-        }
+    if (const std::optional<int> k = refusedField()) {
+        QLineEdit *edit = m_panels[*k - 1].edit;
+        edit->setFocus();
+        // Leaving the field for the OK button has just shown this very fault.
+        const Reported now{m_shown, *k, edit->text()};
+        const bool shown =
+            m_reported && m_reported->frame == now.frame && m_reported->k == now.k && m_reported->text == now.text;
+        m_reported.reset();
+        if (shown)
+            return QString();
+        return m_map.setFromText(m_shown, *k, edit->text(), m_texts);
     }
-    return m_map.duplicateCheck(m_texts);
+    m_reported.reset();
+    const std::optional<ByteMap::Fault> fault = m_map.check(m_texts);
+    if (!fault)
+        return std::nullopt;
+    // Show the frame at fault, its byte in focus.
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(fault->frame);
+    }
+    showFrame(fault->frame);
+    m_panels[fault->k - 1].edit->setFocus();
+    return fault->message;
 }
 
 void ByteMapBody::save() {
-    const ByteMapPaths paths = ByteMap::paths(m_state, m_map.direction());
-    m_map.save(paths.info);
+    m_map.save(ByteMap::paths(m_state, m_map.direction()).info);
+}
+
+QStringList ByteMapBody::savedFiles() const {
+    return {ByteMap::paths(m_state, m_map.direction()).info};
 }
 
 EditorBody *createByteMapBody(QWidget *parent, const EditorDeclaration &declaration, UComon &state,

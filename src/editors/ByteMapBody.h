@@ -22,6 +22,7 @@ public:
     void load() override;
     std::optional<QString> validate() override;
     void save() override;
+    QStringList savedFiles() const override;
 
     const ByteMap &map() const { return m_map; }
 
@@ -43,6 +44,8 @@ private:
     void refresh();
     // EditKExit: the field's text into the shown frame; false when refused.
     bool editExit(int k, bool report);
+    // The first enabled field of the shown frame whose text the map refuses.
+    std::optional<int> refusedField();
 
     ByteMap m_map;
     QStringList m_texts;
@@ -52,4 +55,11 @@ private:
     QList<BytePanel> m_panels;
     int m_shown = -1;
     bool m_leaving = false; // a field's exit is running (its message box moves the focus)
+    // The refusal a field's exit showed last, so that OK does not show it again.
+    struct Reported {
+        int frame;
+        int k;
+        QString text;
+    };
+    std::optional<Reported> m_reported;
 };

@@ -27,10 +27,14 @@ public:
     // the general error display; what was loaded so far stays.
     virtual void load() = 0;
     // The message of the first failing check, shown by the frame; nothing when
-    // everything passes. The body moves the focus to the place at fault.
+    // everything passes; an empty message when the fault was shown already (a
+    // byte field refused as the focus left it for OK). The body moves the focus
+    // to the place at fault.
     virtual std::optional<QString> validate() = 0;
     // Writes the files; throws CqError when one cannot be written.
     virtual void save() = 0;
+    // The files save writes.
+    virtual QStringList savedFiles() const = 0;
 
 protected:
     const EditorDeclaration &m_declaration;

@@ -1,5 +1,7 @@
 #include "editors/EditorDeclaration.h"
 
+#include "editors/DataAreas.h"
+
 EditorFrameTexts blockTexts(int block, bool rowButtons, bool tabs, int deleteConfirm) {
     EditorFrameTexts t;
     t.caption = block;
@@ -21,6 +23,17 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
     if (!declaration.rules)
         return std::nullopt;
     return validateTables(file, declaration.rules(file.format(), sizes));
+}
+
+std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &parGenPath,
+                                       const QString &filePath, const QStringList &texts) {
+    const QList<qint32> sizes = readDataAreaSizes(parGenPath, declaration.dataAreas);
+    EditorFile file(declaration.format);
+    resetEditor(declaration, file, sizes);
+    file.load(filePath);
+    if (const auto failure = validateEditor(declaration, file, sizes))
+        return failureText(texts, *failure);
+    return std::nullopt;
 }
 
 std::optional<RowFailure> validateTables(const EditorFile &file, const QList<TableRules> &rules) {

@@ -104,5 +104,11 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
 void resetEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
 // Applies the sizes to tables already cleared (the lists they bound).
 void prepareEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
+// The editor file at filePath loaded and validated as the window's OK would, with
+// the data-area sizes of the parameter file at parGenPath: the message of the
+// first failure, nothing when the rows pass or there is no file. Throws CqError
+// when a file cannot be read or is refused.
+std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &parGenPath,
+                                       const QString &filePath, const QStringList &texts);
 // The first failing check of the tables, each with its rules, tables in order.
 std::optional<RowFailure> validateTables(const EditorFile &file, const QList<TableRules> &rules);

@@ -4,6 +4,7 @@
 
 #include "base/CqError.h"
 #include "base/IntegerText.h"
+#include "base/ReadBack.h"
 #include "base/SaveFile.h"
 #include "base/XmlLimits.h"
 
@@ -123,7 +124,7 @@ QByteArray EditorFile::toBytes() const {
         w.writeComment(m_format.versionComment);
     if (w.hasError())
         throw CqError(QStringLiteral("Cannot build the document \"%1\"").arg(m_format.root));
-    return bytes;
+    return readableOrThrow(bytes, XmlLimits::MaxEditorFileBytes, QStringLiteral("\"%1\"").arg(m_format.root));
 }
 
 void EditorFile::save(const QString &path) const {
@@ -143,4 +144,27 @@ qint32 integerAttribute(const QXmlStreamAttributes &row, const QString &attribut
                           .arg(shown(nameForMessages), attribute)
                           .arg(rowNumber));
     return *value;
+}
+
+QString unreadableName(const QString &path) {
+    return path + QStringLiteral(".unreadable");
+}
+
+void keepUnreadable(const QString &path) {
+    const QString kept = unreadableName(path);
+    if (QFileInfo::exists(kept) && !QFile::remove(kept))
+        throw CqError(QStringLiteral("Nothing was saved: the older copy \"%1\" cannot be replaced").arg(shown(kept)));
+    if (!QFile::copy(path, kept))
+        throw CqError(QStringLiteral("Nothing was saved: the file \"%1\" cannot be kept as \"%2\"")
+                          .arg(shown(path), shown(kept)));
+}
+
+QString unreadableNote(const QStringList &paths) {
+    QString note;
+    for (const QString &path : paths) {
+        if (QFileInfo::exists(path))
+            note += QStringLiteral("\nOK keeps the present \"%1\" as \"%2\" before saving over it.")
+                        .arg(QFileInfo(path).fileName(), QFileInfo(unreadableName(path)).fileName());
+    }
+    return note;
 }

@@ -60,3 +60,13 @@ private:
 // naming the file, the row and the attribute when it is absent or not an integer text.
 qint32 integerAttribute(const QXmlStreamAttributes &row, const QString &attribute, int rowNumber,
                         const QString &nameForMessages);
+
+// A file that a window could not read completely is not overwritten unseen: before
+// the first save over it, the window keeps it beside itself under this name.
+QString unreadableName(const QString &path);
+// Copies the file at path to unreadableName(path), replacing an older copy;
+// throws CqError when it cannot, so that the save does not go ahead.
+void keepUnreadable(const QString &path);
+// What the load error adds for the existing files among paths that a save would
+// keep (empty when there are none).
+QString unreadableNote(const QStringList &paths);

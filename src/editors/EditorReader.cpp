@@ -18,9 +18,17 @@ QString shown(const QString &name) {
 }
 
 // Rows are held back until the document has proved well-formed to its end.
+// A table keeps no more rows than it has: the rest are only counted, so memory
+// stays bounded by the tables' sizes whatever the file holds.
 struct Pending {
     std::vector<bool> sections;
+    std::vector<qsizetype> counts; // rows of each table in the file
     QList<QPair<int, QXmlStreamAttributes>> rows;
+
+    void add(const EditorFormat &format, int table, const QXmlStreamReader &xml) {
+        if (counts[table]++ < format.tables[table].rows)
+            rows.append({table, xml.attributes()});
+    }
 };
 
 // One start element at depth (the root is 1). Sections are the first child
@@ -38,14 +46,14 @@ void onElement(const EditorFormat &format, const QXmlStreamReader &xml, int dept
         return;
     }
     if (depth == 3 && section >= 0) {
-        pending.rows.append({section, xml.attributes()});
+        pending.add(format, section, xml);
         return;
     }
     if (depth != 2)
         return;
     for (int t = 0; t < tables; ++t) {
         if (format.tables[t].section.isEmpty())
-            pending.rows.append({t, xml.attributes()});
+            pending.add(format, t, xml);
     }
     for (int t = 0; t < tables && section < 0; ++t) {
         const QString &s = format.tables[t].section;
@@ -58,17 +66,20 @@ void onElement(const EditorFormat &format, const QXmlStreamReader &xml, int dept
 
 } // namespace
 
-void walkEditorRows(const EditorFormat &format, const QByteArray &bytes, const QString &nameForMessages,
-                    const RowSink &onRow, const std::function<void(int)> &onSection) {
+std::vector<qsizetype> walkEditorRows(const EditorFormat &format, const QByteArray &bytes,
+                                      const QString &nameForMessages, const RowSink &onRow,
+                                      const std::function<void(int)> &onSection) {
     const auto refuse = [&](const QString &why) {
         throw CqError(QStringLiteral("%1: %2").arg(shown(nameForMessages), why));
     };
+    XmlLimits::refuseDocumentType(bytes, shown(nameForMessages));
     if (const auto why = XmlLimits::refusalBeforeStreaming(bytes, XmlLimits::MaxEditorFileBytes))
         refuse(*why);
     // One pass: the depth bound is checked as the rows are read.
     QXmlStreamReader xml(bytes);
     Pending pending;
     pending.sections.assign(format.tables.size(), false);
+    pending.counts.assign(format.tables.size(), 0);
     // The root is the document's first node: a declaration, comment, processing
     // instruction or document type before the first element leaves no root element.
     xml.readNext();
@@ -110,6 +121,7 @@ void walkEditorRows(const EditorFormat &format, const QByteArray &bytes, const Q
     }
     for (const auto &[table, row] : pending.rows)
         onRow(table, row);
+    return pending.counts;
 }
 
 QList<LenientSection> readLenient(const EditorFormat &format, const QByteArray &bytes, const QString &nameForMessages) {

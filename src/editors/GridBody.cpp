@@ -66,6 +66,11 @@ void GridBody::load() {
         g->scrollToTop();
     }
     m_grids.first()->setFocus();
+    // Every opening starts from the fallback sizes, so a parameter file that has
+    // become malformed since the last opening does not leave that opening's sizes.
+    m_sizes.clear();
+    for (const DataArea &area : m_declaration.dataAreas)
+        m_sizes.append(area.fallback);
     // A parameter file that is not well-formed stops the show before limits and file.
     m_sizes = readDataAreaSizes(m_state.File_ParGen, m_declaration.dataAreas);
     prepareEditor(m_declaration, m_file, m_sizes);
@@ -89,6 +94,10 @@ std::optional<QString> GridBody::validate() {
 
 void GridBody::save() {
     m_file.save(m_declaration.path(m_state));
+}
+
+QStringList GridBody::savedFiles() const {
+    return {m_declaration.path(m_state)};
 }
 
 void GridBody::insertRow() {

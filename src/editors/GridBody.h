@@ -20,6 +20,7 @@ public:
     void load() override;
     std::optional<QString> validate() override;
     void save() override;
+    QStringList savedFiles() const override;
 
     EditorFile &file() { return m_file; }
     EditorGrid *grid(int table) const { return m_grids.at(table); }

@@ -1,5 +1,6 @@
 #include "editors/TableEditorFrame.h"
 
+#include "base/CqError.h"
 #include "base/ErrorDisplay.h"
 #include "base/UComon.h"
 #include "editors/GridBody.h"
@@ -7,6 +8,7 @@
 #include "widgets/TitlePanel.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QFileInfo>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -29,7 +31,8 @@ Qt::WindowFlags frameFlags(const EditorDeclaration &d) {
 
 TableEditorFrame::TableEditorFrame(UComon &state, IMessages &messages, QWidget *parent,
                                    const EditorDeclaration &declaration)
-    : LateBuiltDialog(parent, frameFlags(declaration)), m_state(state), m_messages(messages), m_declaration(declaration) {
+    : LateBuiltDialog(parent, frameFlags(declaration)), m_state(state), m_messages(messages),
+      m_declaration(declaration) {
     FormCreate();
 }
 
@@ -171,14 +174,25 @@ void TableEditorFrame::showEvent(QShowEvent *event) {
 }
 
 void TableEditorFrame::FormShow() {
-    body()->load();
+    m_unreadable.clear();
+    try {
+        body()->load();
+    } catch (const CqError &e) {
+        // The window shows what was read so far; OK must not destroy the rest unseen.
+        for (const QString &path : body()->savedFiles()) {
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                m_unreadable.append(path);
+        }
+        throw CqError(e.message() + unreadableNote(m_unreadable));
+    }
 }
 
 bool TableEditorFrame::Controllo_dati() {
     const std::optional<QString> failure = body()->validate();
     if (!failure)
         return true;
-    m_messages.error(*failure);
+    if (!failure->isEmpty())
+        m_messages.error(*failure);
     return false;
 }
 
@@ -189,6 +203,9 @@ void TableEditorFrame::guarded(const std::function<void()> &action) {
 void TableEditorFrame::Btn_OKClick() {
     if (!Controllo_dati())
         return;
+    for (const QString &path : std::as_const(m_unreadable))
+        keepUnreadable(path);
+    m_unreadable.clear();
     body()->save();
     accept();
 }

@@ -76,4 +76,6 @@ private:
     LbButton *Btn_CopyRow = nullptr;
     LbButton *Btn_PasteRow = nullptr;
     QList<LbButton *> m_extra;
+    // Files the last load could not read completely: kept beside themselves before the first save.
+    QStringList m_unreadable;
 };

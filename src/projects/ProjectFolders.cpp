@@ -1,7 +1,6 @@
 #include "projects/ProjectFolders.h"
 
 #include "base/UComon.h"
-#include "base/XmlLimits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,17 +24,7 @@ int ProjectFolders::createConfiguration(const QString &projectsFolder, const QSt
 }
 
 bool ProjectFolders::isSafeName(const QString &name) {
-    // A separator, "." or ".." would create or reuse a folder outside PROJECTS.
-    if (!UComon::isPlainFolderName(name))
-        return false;
-    // Windows file systems refuse blank-only names and control characters as
-    // folder names, and XML holds no control characters, so the settings file
-    // could not remember them.
-    if (name.trimmed().isEmpty() || !XmlLimits::isXmlText(name))
-        return false;
-    // The updater's command line quotes the image path: a quote inside the
-    // name would end that token early and split it into more.
-    return !name.contains(QLatin1Char('"'));
+    return UComon::isConfigurationName(name);
 }
 
 QStringList ProjectFolders::listConfigurations(const QString &projectsFolder) {

@@ -22,7 +22,8 @@ public:
 
     // False for a name that would leave PROJECTS (a separator, "." or ".."),
     // one of blanks only, one with a control character and one with a double
-    // quote; such a name is never made active, whoever made its folder.
+    // quote; such a name is never made active, whoever made its folder
+    // (UComon::isConfigurationName, the rule start-up applies as well).
     static bool isSafeName(const QString &name);
 
     // The names of the sub-folders of projectsFolder in the order the file

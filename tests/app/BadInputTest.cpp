@@ -6,6 +6,7 @@
 #include "app/SettingsFile.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "base/CqError.h"
+#include "base/XmlLimits.h"
 #include "options/USoftOptions.h"
 #include "widgets/LbButton.h"
 
@@ -58,7 +59,8 @@ TEST(SettingsBadInput, ASoundFileGivesEveryItem) {
 // message, no active configuration, the English texts, no update check; and
 // the file itself is left alone until the next write.
 TEST(SettingsBadInput, StartUpTakesTheDefaults) {
-    for (const Case &c : xmlCases("Conf_Settings", kItems)) {
+    for (const Case &c :
+         xmlCases("Conf_Settings", kItems) + documentTypeCases("Conf_Settings", kItems, XmlLimits::MaxSmallFileBytes)) {
         TestProgram p;
         prepare(p, c.bytes);
         const QStringList before = snapshot(p.folder());

@@ -135,4 +135,35 @@ TEST_F(SettingsFiles, FailedSaveThrowsAndKeepsTheEarlierFile) {
     EXPECT_EQ(f.readAll(), before);
 }
 
+// Start-up makes the remembered configuration active under the name rule of
+// New and Open, not only when its folder exists: a name with a double quote
+// would split the updater's command line.
+TEST_F(SettingsFiles, StartUpAppliesTheNameRuleOfNewAndOpen) {
+    const std::pair<QString, bool> names[] = {
+        {QStringLiteral("Line3"), true},
+        {QStringLiteral(" Line 3 "), true},
+        {QStringLiteral("Line3\" EXTRA \"x"), false},
+        {QStringLiteral("   "), false},
+        {QStringLiteral("Line") + QChar(1) + QStringLiteral("3"), false},
+    };
+    for (const auto &[name, active] : names) {
+        ASSERT_TRUE(QDir(state->Projects_Folder).mkpath(name)) << name.toStdString();
+        state->Name_Project = name;
+        state->settleActiveProject();
+        EXPECT_EQ(state->hasActiveProject(), active) << name.toStdString();
+        EXPECT_EQ(state->Name_Project, active ? name : QString()) << name.toStdString();
+    }
+}
+
+// A settings file with a document type declaration counts as unreadable: the
+// defaults, whatever it declares.
+TEST(SettingsFile, ADocumentTypeDeclarationGivesTheDefaults) {
+    const QByteArray items = "<lastproj><projectname>Line3</projectname></lastproj>";
+    for (const BadInput::Case &c : BadInput::documentTypeCases("Conf_Settings", items, 64 * 1024))
+        EXPECT_EQ(SettingsFile::parse(c.bytes), SettingsValues{}) << c.what;
+    EXPECT_EQ(SettingsFile::parse("<!DOCTYPE C [<!ENTITY e \"Line3\">]><C><lastproj><projectname>&e;</projectname>"
+                                  "</lastproj></C>"),
+              SettingsValues{});
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -162,6 +163,25 @@ TEST_F(CliFolder, ReadOutRefusesAFileOfAnotherSize) {
         EXPECT_EQ(run.exitCode, 2) << size;
         EXPECT_TRUE(run.out.isEmpty()) << size;
         EXPECT_TRUE(run.err.contains(QStringLiteral("exactly 2048 bytes"))) << size;
+    }
+}
+
+// What is not a regular file is named, exit 2, and never opened: a FIFO would
+// wait for a writer.
+TEST_F(CliFolder, InspectNamesWhatIsNotAFile) {
+    const QString fifo = path(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::pair<QString, QString> cases[] = {
+        {folder, folder + QStringLiteral(": Is a directory")},
+        {fifo, fifo + QStringLiteral(": Is a FIFO")},
+        {QStringLiteral("/dev/null"), QStringLiteral("/dev/null: Is a device")},
+        {path(QStringLiteral("missing.bin")), path(QStringLiteral("missing.bin")) + QStringLiteral(": No such file")},
+    };
+    for (const auto &[given, said] : cases) {
+        const CliRun run = runCli({QStringLiteral("inspect"), given});
+        EXPECT_EQ(run.exitCode, 2) << given.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << given.toStdString();
+        EXPECT_TRUE(run.err.contains(said)) << run.err.toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "base/CqError.h"
+#include "base/XmlLimits.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "comm/UParGen.h"
@@ -82,7 +83,8 @@ class ParGenBadInput : public ::testing::Test, public Session {};
 // reason, the dialog opens all the same with the values it held before (at
 // the first opening: its creation values), and no file changes.
 TEST(ParGenBadInputOpening, ShowsTheErrorAndKeepsTheControls) {
-    for (const Case &c : xmlCases("Par_Gen", kElements)) {
+    for (const Case &c :
+         xmlCases("Par_Gen", kElements) + documentTypeCases("Par_Gen", kElements, XmlLimits::MaxSmallFileBytes)) {
         Session s;
         TestProgram &p = s.p;
         p.writeFile(kParGen, c.bytes);
@@ -94,7 +96,7 @@ TEST(ParGenBadInputOpening, ShowsTheErrorAndKeepsTheControls) {
         });
         ASSERT_EQ(p.messages.errors.size(), 1) << c.what;
         const QString &error = p.messages.errors[0];
-        EXPECT_TRUE(error.startsWith(p.path(kParGen) + ": ")) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(namesFile(error, p.path(kParGen))) << c.what << ": " << error.toStdString();
         EXPECT_GT(error.size(), p.path(kParGen).size() + 10) << c.what << ": " << error.toStdString();
         EXPECT_EQ(snapshot(p.folder()), before) << c.what;
     }

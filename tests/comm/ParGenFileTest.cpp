@@ -80,6 +80,38 @@ TEST(ParGenFile, SaveIntoAMissingFolderThrows) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// What the writer would put beyond the reader's bounds it refuses, leaving the
+// file on disk as it was; everything it does write reads back the same.
+TEST(ParGenFile, WhatCouldNotBeReadBackIsRefusedAndTheFileKept) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("ParGen.xml");
+    ParGenFile::write(path, typicalRun());
+    const auto onDisk = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = onDisk();
+
+    // The four unused gateway fields full to the line edit's limit.
+    ParGenSettings full = typicalRun();
+    full.GAT = {QString(32767, '7'), QString(32767, '7'), QString(32767, '7'), QString(32767, '7')};
+    // A value of "&" read from a CDATA section grows fivefold on save.
+    const QByteArray cdata =
+        withElements("<EtherNetIP_GAT1><![CDATA[" + QByteArray(13000, '&') + "]]></EtherNetIP_GAT1>");
+    const ParGenSettings ampersands = read(cdata);
+    ASSERT_EQ(ampersands.GAT[0], QString(13000, '&'));
+    for (const ParGenSettings &s : {full, ampersands}) {
+        EXPECT_THROW(ParGenFile::write(path, s), CqError);
+        EXPECT_EQ(onDisk(), before);
+    }
+
+    // Just inside the bounds: written, and read back unchanged.
+    ParGenSettings large = typicalRun();
+    large.GAT[0] = QString(12000, '&');
+    ParGenFile::write(path, large);
+    EXPECT_EQ(ParGenSettings::fromDocument(*ParGenDocument::load(path)), large);
+}
+
 TEST(ParGenReader, FirstTopLevelNodeIsTheRootWhateverItIs) {
     const QByteArray body = "<Par_Gen><EtherNetIP_IP1>7</EtherNetIP_IP1><DNETS_ID_DEV>3</DNETS_ID_DEV></Par_Gen>";
     EXPECT_EQ(read("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body), ParGenSettings::dialogDefaults());

@@ -1,8 +1,14 @@
 #include "base/CqError.h"
+#include "base/UComon.h"
 #include "descriptors/UEds.h"
+#include "editors/EditorGroups.h"
+#include "lang/ULanguage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +174,14 @@ QByteArray sdoFile(const QByteArray &read, const QByteArray &write) {
            "</SDO_Write></EtherNetIP_to_SDO_CANopen>";
 }
 
+QByteArray pdoFile(int receive, const char *rowAttributes = "COB-ID=\"0x181\" Dimension=\"1\"") {
+    QByteArray rows;
+    for (int i = 0; i < receive; ++i)
+        rows += QByteArray("<row ") + rowAttributes + "/>";
+    return "<EtherNetIP_to_SDO_CANopen><Receive_PDO>" + rows +
+           "</Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>";
+}
+
 TEST(EdsFile, SdoEntriesSortedBySubIndex) {
     const EdsInputs in = inputsFromBytes(std::nullopt, sdoFile("<row Index=\"0x2000\" SubIndex=\"3\" NByte=\"1\"/>",
                                                                "<row Index=\"$2000\" SubIndex=\"1\" NByte=\"4\"/>"
@@ -180,27 +194,113 @@ TEST(EdsFile, SdoEntriesSortedBySubIndex) {
         crlf({"[2010]", "SubNumber=2", "ParameterName=App Vars", "ObjectType=0x9", "", "[2010sub0]",
               "ParameterName=Largest Sub-Index supported", "ObjectType=0x7", "DataType=0x0005", "AccessType=ro",
               "DefaultValue=0x0C", "PDOMapping=0", ""}) +
-        sdoSub("[2010sub12]", crlf({"DataType=0x0006", "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000"}),
+        sdoSub("[2010subC]", crlf({"DataType=0x0006", "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000"}),
                "AccessType=rw") +
         "\r\n";
     EXPECT_EQ(tail(in, kEightOptional + "\r\n"), expected);
     EXPECT_TRUE(
         bytes(in, at(12, 0)).contains("[ManufacturerObjects]\r\nSupportedObjects=2\r\n1=0x2000\r\n2=0x2010\r\n"));
 
-    // A sub-index 0 leaves out the generated sub0; equal sub-indexes keep their order.
-    const EdsInputs zero = inputsFromBytes(std::nullopt, sdoFile("<row Index=\"0x3000\" SubIndex=\"0\" NByte=\"1\"/>",
-                                                                 "<row Index=\"0x3000\" SubIndex=\"0\" NByte=\"3\"/>"));
+    // A sub-index 0 leaves out the generated sub0; an object both read and
+    // written with the same size is one entry, read and write.
+    const EdsInputs zero = inputsFromBytes(std::nullopt, sdoFile("<row Index=\"0x3000\" SubIndex=\"0\" NByte=\"4\"/>",
+                                                                 "<row Index=\"0x3000\" SubIndex=\"1\" NByte=\"1\"/>"
+                                                                 "<row Index=\"0x3000\" SubIndex=\"0\" NByte=\"4\"/>"));
     EXPECT_EQ(tail(zero, kEightOptional + "\r\n"),
               crlf({"[3000]", "SubNumber=2", "ParameterName=App Vars", "ObjectType=0x9", ""}) +
-                  sdoSub("[3000sub0]", k8, "AccessType=ro") + sdoSub("[3000sub0]", k32, "AccessType=rw") + "\r\n");
+                  sdoSub("[3000sub0]", k32, "AccessType=rw") + sdoSub("[3000sub1]", k8, "AccessType=rw") + "\r\n");
 }
 
-QByteArray pdoFile(int receive, const char *rowAttributes = "COB-ID=\"0x181\" Dimension=\"1\"") {
-    QByteArray rows;
-    for (int i = 0; i < receive; ++i)
-        rows += QByteArray("<row ") + rowAttributes + "/>";
-    return "<EtherNetIP_to_SDO_CANopen><Receive_PDO>" + rows +
-           "</Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>";
+// What a failing call throws; a call that does not throw fails the test.
+QString refusal(const std::function<void()> &call) {
+    try {
+        call();
+    } catch (const CqError &e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "nothing was refused";
+    return {};
+}
+
+TEST(EdsFile, OneObjectReadAndWrittenWithTwoSizesIsRefusedNamingBothRows) {
+    const QString message = refusal([] {
+        inputsFromBytes(std::nullopt, sdoFile("<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\"/>"
+                                              "<row Index=\"0x2000\" SubIndex=\"5\" NByte=\"2\"/>",
+                                              "<row Index=\"8192\" SubIndex=\"0x5\" NByte=\"4\"/>"));
+    });
+    EXPECT_EQ(message, "SDO_Server_Access.xml: row 2 of \"SDO_Read\" and row 1 of \"SDO_Write\" name the object "
+                       "0x2000 sub-index 0x05 with different N Byte (2 and 4); no EDS file was written");
+}
+
+// The sections of an EDS file as any reader takes them: names upper-cased, keys per section.
+QHash<QString, QHash<QString, QString>> parseEds(const QByteArray &bytes) {
+    QHash<QString, QHash<QString, QString>> sections;
+    QString current;
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            current = line.mid(1, line.size() - 2).toUpper();
+            EXPECT_FALSE(sections.contains(current)) << "section twice: " << current.toStdString();
+            sections[current];
+        } else if (const qsizetype eq = line.indexOf('='); eq > 0 && !current.isEmpty()) {
+            sections[current][line.left(eq)] = line.mid(eq + 1);
+        }
+    }
+    return sections;
+}
+
+// The object dictionary entry (index, sub-index) of a section name "IIIIsubS", both hexadecimal.
+std::optional<std::pair<int, int>> entryOf(const QString &section) {
+    const qsizetype sub = section.indexOf("SUB");
+    if (sub != 4)
+        return std::nullopt;
+    bool okIndex = false, okSub = false;
+    const int index = section.left(4).toInt(&okIndex, 16);
+    const int subIndex = section.mid(7).toInt(&okSub, 16);
+    if (!okIndex || !okSub)
+        return std::nullopt;
+    return std::pair{index, subIndex};
+}
+
+TEST(EdsFile, SubIndexesReadBackAsWrittenByAnEdsParser) {
+    const EdsInputs in = inputsFromBytes(pdoFile(1, "COB-ID=\"0x201\" Dimension=\"8\""),
+                                         sdoFile("<row Index=\"0x2000\" SubIndex=\"12\" NByte=\"1\"/>"
+                                                 "<row Index=\"0x2000\" SubIndex=\"255\" NByte=\"2\"/>",
+                                                 "<row Index=\"0x2000\" SubIndex=\"9\" NByte=\"4\"/>"));
+    const auto sections = parseEds(bytes(in, at(12, 0)));
+    QHash<std::pair<int, int>, QString> access;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        if (const auto entry = entryOf(it.key()))
+            access[*entry] = it.value().value("AccessType");
+    }
+    EXPECT_EQ(access.value({0x2000, 12}), "ro");
+    EXPECT_EQ(access.value({0x2000, 255}), "ro");
+    EXPECT_EQ(access.value({0x2000, 9}), "rw");
+    EXPECT_FALSE(access.contains({0x2000, 0x12}));
+    EXPECT_EQ(sections.value("2000SUB0").value("DefaultValue"), "0xFF");
+    // The mapping sections of a PDO of eight bytes keep their names.
+    EXPECT_EQ(sections.value("1600SUB8").value("DefaultValue"), "0x70000808");
+    EXPECT_EQ(sections.value("7000SUB8").value("ParameterName"), "b8");
+}
+
+// A file of some 48,000 SDO rows (2 MB): the writer reads the first 500 of
+// each table, what the window shows, quickly and without holding the rest.
+TEST(EdsInputs, ReadsNoMoreRowsThanTheTableHolds) {
+    const auto rows = [](int firstIndex) {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 1000000; ++i)
+            bytes += "<row Index=\"" + QByteArray::number(firstIndex + i / 256) + "\" SubIndex=\"" +
+                    QByteArray::number(i % 256) + "\" NByte=\"1\"/>";
+        return bytes;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const EdsInputs in = inputsFromBytes(std::nullopt, sdoFile(rows(0x2000), rows(0x3000)));
+    EXPECT_LT(timer.elapsed(), 2000);
+    QList<QPair<int, qsizetype>> objects;
+    for (const SDO_Index &x : in.sdo)
+        objects.append({x.Index, x.Sub_Indexs.size()});
+    EXPECT_EQ(objects, (QList<QPair<int, qsizetype>>{{0x2000, 256}, {0x2001, 244}, {0x3000, 256}, {0x3001, 244}}));
 }
 
 TEST(EdsInputs, LenientValuesAndRefusals) {
@@ -209,9 +309,10 @@ TEST(EdsInputs, LenientValuesAndRefusals) {
     EXPECT_EQ(lenient.receive.at(0).cobId, 0u);
     EXPECT_EQ(lenient.receive.at(0).dimension, 8);
     EXPECT_EQ(inputsFromBytes(pdoFile(30), std::nullopt).receive.size(), 30);
+    // The window shows the first 30 rows of the table, and so does the file.
+    EXPECT_EQ(inputsFromBytes(pdoFile(31), std::nullopt).receive.size(), 30);
 
     const std::pair<const char *, std::pair<std::optional<QByteArray>, std::optional<QByteArray>>> refused[] = {
-        {"31 PDOs", {pdoFile(31), std::nullopt}},
         {"dimension 9", {pdoFile(1, "Dimension=\"9\""), std::nullopt}},
         {"not well-formed", {QByteArray("<EtherNetIP_to_SDO_CANopen>"), std::nullopt}},
         {"no Transmit_PDO", {QByteArray("<a><Receive_PDO/></a>"), std::nullopt}},
@@ -224,27 +325,28 @@ TEST(EdsInputs, LenientValuesAndRefusals) {
     };
     for (const auto &[name, files] : refused)
         EXPECT_THROW(inputsFromBytes(files.first, files.second), CqError) << name;
-    try {
-        inputsFromBytes(pdoFile(31), std::nullopt);
-    } catch (const CqError &e) {
-        EXPECT_TRUE(e.message().contains("31")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("PDO_Access.xml"));
-    }
-    try {
-        inputsFromBytes(std::nullopt, sdoFile({}, "<row/><row Index=\"0x2000\" SubIndex=\"1\"/>"));
-    } catch (const CqError &e) {
-        EXPECT_TRUE(e.message().startsWith("SDO_Server_Access.xml: row 1 of \"SDO_Write\""))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("\"Index\"")) << e.message().toStdString();
-    }
+    const QString sdo =
+        refusal([] { inputsFromBytes(std::nullopt, sdoFile({}, "<row/><row Index=\"0x2000\" SubIndex=\"1\"/>")); });
+    EXPECT_TRUE(sdo.startsWith("SDO_Server_Access.xml: row 1 of \"SDO_Write\"")) << sdo.toStdString();
+    EXPECT_TRUE(sdo.contains("\"Index\"")) << sdo.toStdString();
 }
 
-TEST(EdsInputs, WritesFromFilesOrRefusesWithoutWriting) {
+// A configuration folder with the default texts, for the export from files.
+class EdsExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Load_Default_Texts(state);
+        state.Folder_Project = dir.path();
+        state.Set_Files();
+    }
     QTemporaryDir dir;
-    const QString pdo = dir.filePath("PDO_Access.xml");
-    const QString sdo = dir.filePath("SDO_Server_Access.xml");
+    UComon state{QString()};
+};
+
+TEST_F(EdsExport, WritesFromFilesOrRefusesWithoutWriting) {
+    const QString pdo = state.File_PDO_Access;
     const QString out = dir.filePath("out.eds");
-    writeEdsFile(pdo, sdo, out, at(0, 15)); // no rule tables: the empty file
+    writeEdsFile(state, state.Text_Table, out, at(0, 15)); // no rule tables: the empty file
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes(EdsInputs{}, at(0, 15)));
@@ -252,11 +354,46 @@ TEST(EdsInputs, WritesFromFilesOrRefusesWithoutWriting) {
 
     QFile p(pdo);
     ASSERT_TRUE(p.open(QIODevice::WriteOnly));
-    p.write(pdoFile(31));
+    p.write(pdoFile(1, "Dimension=\"9\""));
     p.close();
     const QString refusedOut = dir.filePath("refused.eds");
-    EXPECT_THROW(writeEdsFile(pdo, sdo, refusedOut, at(0, 15)), CqError);
+    EXPECT_THROW(writeEdsFile(state, state.Text_Table, refusedOut, at(0, 15)), CqError);
     EXPECT_FALSE(QFile::exists(refusedOut));
+}
+
+// An SDO row the SDO server editor refuses stops the export with the check's
+// own message, as the command-line check refuses the file: so no index the
+// writer makes itself (0x1000, 0x1400.., 0x7000..) can be written twice.
+TEST_F(EdsExport, SdoRowsPassTheEditorsChecksFirst) {
+    const QString out = dir.filePath("out.eds");
+    const auto writeSdo = [&](const QByteArray &read, const QByteArray &write) {
+        QFile f(state.File_SDO_Server_Access);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sdoFile(read, write));
+    };
+    const QByteArray row = "Address_B1=\"0\" Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>";
+    const std::pair<QByteArray, QString> cases[] = {
+        {"<row Index=\"0x1000\" SubIndex=\"0\" NByte=\"1\" " + row,
+         "Error row 1!! [SDO in Read] Index must be between 0x2000 and 0x5FFF"},
+        {"<row Index=\"0x1400\" SubIndex=\"1\" NByte=\"1\" " + row,
+         "Error row 1!! [SDO in Read] Index must be between 0x2000 and 0x5FFF"},
+        {"<row Index=\"0x7000\" SubIndex=\"1\" NByte=\"1\" " + row,
+         "Error row 1!! [SDO in Read] Index must be between 0x2000 and 0x5FFF"},
+        {"<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\" Address_B1=\"500\" Address_B2=\"\" Address_B3=\"\" "
+         "Address_B4=\"\" Mnemonic=\"\"/>",
+         "Error row 1!! [SDO in Read] Address Byte1 must be between 0 and 499"},
+    };
+    for (const auto &[read, message] : cases) {
+        writeSdo(read, {});
+        EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }), message);
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), state.File_ParGen, state.File_SDO_Server_Access,
+                                  state.Text_Table),
+                  message);
+    }
+    writeSdo("<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\" " + row, {});
+    writeEdsFile(state, state.Text_Table, out, at(0, 15));
+    EXPECT_TRUE(QFile::exists(out));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ControlPositions.h"
+#include "LiteralImage.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -31,32 +32,9 @@ const QByteArray kTypicalParGen =
     "<EtherNetIP_NB_Input>455</EtherNetIP_NB_Input><EtherNetIP_NB_Output>455</EtherNetIP_NB_Output>"
     "<DNETS_ID_DEV>12</DNETS_ID_DEV><DNETS_BAUDRATE>1</DNETS_BAUDRATE></Par_Gen><!--SW_VERSION = 1.001-->\n";
 
-// The typical run's bank.bin, written out from the record layout: 250K, node 12,
-// 192.168.0.20, mask 255.255.255.0, no gateway, 455 bytes each way. Every byte
-// not listed is zero.
+// The typical run's bank.bin: 250K, node 12, 192.168.0.20, byte sum 3523.
 QByteArray typicalImage() {
-    const std::pair<int, QByteArray> bytes[] = {
-        {0, QByteArray::fromHex("90D003")},      // DeviceNet baud rate 250000
-        {16, QByteArray::fromHex("08")},         // fixed 8
-        {20, QByteArray::fromHex("01")},         // fixed 1
-        {28, QByteArray::fromHex("0C")},         // DeviceNet node 12
-        {40, QByteArray::fromHex("C0A80014")},   // 192.168.0.20
-        {44, QByteArray::fromHex("FFFFFF00")},   // 255.255.255.0
-        {48, QByteArray::fromHex("FFFFFFFF")},   // no gateway
-        {52, QByteArray::fromHex("1027")},       // fixed 10000
-        {54, QByteArray::fromHex("12AF12AF")},   // port 44818 twice
-        {64, QByteArray::fromHex("08")},         // fixed 8
-        {68, QByteArray::fromHex("01")},         // fixed 1
-        {96, QByteArray::fromHex("80")},         // fixed 0x80
-        {99, QByteArray::fromHex("04")},         // fixed 4
-        {116, QByteArray::fromHex("C701")},      // 455 input bytes
-        {120, QByteArray::fromHex("C701")},      // 455 output bytes
-        {2044, QByteArray::fromHex("C30D0000")}, // byte sum 3523
-    };
-    QByteArray image(2048, '\0');
-    for (const auto &[offset, value] : bytes)
-        image.replace(offset, value.size(), value);
-    return image;
+    return literalImage("90D003", "0C", "C0A80014", "C30D0000");
 }
 
 // Stands in for the external updater: records its arguments one per line, then

@@ -4,9 +4,8 @@
 // 127.0.0.1:2007 is free whatever else runs on the machine; nothing leaves it.
 #include "../updater/LoopbackTftpServer.h"
 #include "ControlPositions.h"
+#include "LiteralImage.h"
 #include "XSession.h"
-#include "base/UComon.h"
-#include "image/USaveBincc.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +29,12 @@ namespace {
 
 constexpr char kInsideMarker[] = "CQ_UPDATER_E2E_INSIDE_NAMESPACE";
 constexpr quint16 kUpdatePort = 2007;
+
+// bank.bin of a new configuration saved with Set Communication's defaults: 500K,
+// node 10, 192.168.0.5, byte sum 3351.
+QByteArray defaultsImage() {
+    return literalImage("20A107", "0A", "C0A80005", "170D0000");
+}
 
 // Runs a command to its end within the time limit; its exit code, or -1.
 int run(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output = nullptr) {
@@ -161,13 +166,7 @@ TEST_F(UpdaterInNamespace, NewSetCommunicationUpdateDevicePingNextUpdate) {
     QThread::msleep(500);
     EXPECT_TRUE(x.findWindow(QStringLiteral("^TCP_40311_Update"), 2000).isEmpty()) << "the updater window stayed";
 
-    UComon expected(dir.path());
-    expected.setActiveProject(QStringLiteral("Line3"));
-    expected.Set_Files();
-    USaveBincc image(expected);
-    image.Compile_Configuration();
-    EXPECT_EQ(image.image().size(), 2048);
-    EXPECT_TRUE(server->file(QStringLiteral("bank.bin")) == image.image()) << "bank.bin on the server differs";
+    EXPECT_EQ(server->file(QStringLiteral("bank.bin")).toHex(), defaultsImage().toHex());
     EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware) << "sim40311.sim on the server differs";
 
     // The configurator's wait has ended with the updater; it takes input again.

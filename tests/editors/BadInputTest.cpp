@@ -4,6 +4,7 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "base/CqError.h"
+#include "base/XmlLimits.h"
 #include "editors/EditorFile.h"
 #include "editors/EditorTable.h"
 #include "editors/ModbusAccess.h"
@@ -11,6 +12,7 @@
 #include "widgets/LbButton.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,7 +94,8 @@ TEST(EditorBadInput, BadFileShowsTheErrorAndEmptyTables) {
     for (const Editor &e : kEditors) {
         Session s;
         s.p.start();
-        for (const Case &c : xmlCases(e.root, e.readSection)) {
+        for (const Case &c : xmlCases(e.root, e.readSection) +
+                                 documentTypeCases(e.root, e.readSection, XmlLimits::MaxEditorFileBytes)) {
             // Rows from a sound file first, so that emptied tables show.
             s.p.writeFile(e.file, soundFile(e));
             s.whileOpen(e, [&](TableEditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 1); });
@@ -105,16 +108,53 @@ TEST(EditorBadInput, BadFileShowsTheErrorAndEmptyTables) {
             });
             ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what << ", " << c.what;
             const QString &error = s.p.messages.errors[0];
-            EXPECT_TRUE(error.startsWith(s.p.path(e.file) + ": "))
-                << e.what << ", " << c.what << ": " << error.toStdString();
+            EXPECT_TRUE(namesFile(error, s.p.path(e.file))) << e.what << ", " << c.what << ": " << error.toStdString();
             EXPECT_EQ(snapshot(s.p.folder()), before) << e.what << ", " << c.what;
+        }
+    }
+}
+
+// A file of 2 MB of rows, far more than the table holds: the window opens with
+// the table full, at once; rows past the table are never kept. Empty rows are
+// refused by their first row's missing attribute, as quickly.
+TEST(EditorBadInput, AFloodOfRowsFillsTheTableAtOnce) {
+    for (const Editor &e : kEditors) {
+        const qsizetype open = e.readSection.indexOf("<row");
+        const qsizetype close = e.readSection.indexOf("</Modbus_Read>");
+        const QByteArray row = e.readSection.mid(open, close - open);
+        const QByteArray head = "<" + e.root + "><Modbus_Read>";
+        const QByteArray tail = "</Modbus_Read></" + e.root + ">";
+        const auto flood = [&](const QByteArray &each) {
+            return head + each.repeated((XmlLimits::MaxEditorFileBytes - head.size() - tail.size()) / each.size()) +
+                   tail;
+        };
+        Session s;
+        s.p.start();
+        for (const bool sound : {true, false}) {
+            s.p.writeFile(e.file, flood(sound ? row : QByteArray("<r/>")));
+            s.p.messages.errors.clear();
+            QElapsedTimer clock;
+            clock.start();
+            s.whileOpen(e, [&](TableEditorFrame &w) {
+                EXPECT_LT(clock.elapsed(), 2000) << e.what << ", " << sound;
+                EXPECT_EQ(w.file().table(0).usedRows(), sound ? w.file().table(0).dataRows() : 0) << e.what;
+            });
+            if (sound) {
+                EXPECT_TRUE(s.p.messages.errors.isEmpty()) << e.what;
+            } else {
+                ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what;
+                EXPECT_TRUE(s.p.messages.errors[0].startsWith(s.p.path(e.file) + ": row 1 of \"Modbus_Read\" has no "))
+                    << e.what << ": " << s.p.messages.errors[0].toStdString();
+            }
         }
     }
 }
 
 // A bad ParGen.xml stops the opening before the limits and before the editor file.
 TEST(EditorBadInput, BadParameterFileShowsTheErrorAndEmptyTables) {
-    const QList<Case> parGens = xmlCases("Par_Gen", "<EtherNetIP_NB_Input>40</EtherNetIP_NB_Input>");
+    const QByteArray inner = "<EtherNetIP_NB_Input>40</EtherNetIP_NB_Input>";
+    const QList<Case> parGens =
+        xmlCases("Par_Gen", inner) + documentTypeCases("Par_Gen", inner, XmlLimits::MaxSmallFileBytes);
     for (const Editor &e : kEditors) {
         Session s;
         s.p.writeFile(e.file, soundFile(e));
@@ -125,7 +165,7 @@ TEST(EditorBadInput, BadParameterFileShowsTheErrorAndEmptyTables) {
             s.whileOpen(e,
                         [&](TableEditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 0) << e.what << ", " << c.what; });
             ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what << ", " << c.what;
-            EXPECT_TRUE(s.p.messages.errors[0].startsWith(s.p.path(kParGen) + ": "))
+            EXPECT_TRUE(namesFile(s.p.messages.errors[0], s.p.path(kParGen)))
                 << e.what << ", " << c.what << ": " << s.p.messages.errors[0].toStdString();
         }
     }

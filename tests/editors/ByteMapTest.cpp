@@ -175,6 +175,49 @@ TEST_F(ByteMapFiles, DuplicatePositionsOnlyInTheReceiveMap) {
     EXPECT_EQ(checkByteMapFolder(Direction::Receive, dir.path(), texts), map.duplicateCheck(texts));
 }
 
+TEST_F(ByteMapFiles, LoadMessagesNameTheAttribute) {
+    frames({{"0x181", "2"}, {"0x182", "two"}});
+    try {
+        loaded();
+        ADD_FAILURE() << "a Dimension that is not a number must stop the load";
+    } catch (const CqError &e) {
+        EXPECT_TRUE(e.message().endsWith("row 2: the attribute \"Dimension\" holds \"two\", which is not a number"))
+            << e.message().toStdString();
+    }
+    frames({{"0x181", "2"}});
+    write("Receive_Info.xml", "<I><row B1=\"4\"/></I>");
+    EXPECT_EQ(checkByteMapFolder(Direction::Receive, dir.path(), state.Text_Table),
+              QDir::toNativeSeparators(QDir(dir.path()).filePath("Receive_Info.xml")) +
+                  ": row 1: the attribute \"B2\" is missing");
+}
+
+// OK checks the stored positions of every frame against the data area, not only
+// those of the frame on screen, and so does the folder check.
+TEST_F(ByteMapFiles, EveryFramesPositionsMustLieInTheArea) {
+    const QStringList &texts = state.Text_Table;
+    for (Direction d : {Direction::Receive, Direction::Send}) {
+        const bool send = d == Direction::Send;
+        frames({{"0x181", "2"}, {"0x201", "3"}}, send);
+        write(send ? "Send_Info.xml" : "Receive_Info.xml",
+              "<I><row B1=\"1\" B2=\"2\"/><row B1=\"3\" B2=\"4\" B3=\"600\"/></I>");
+        const QString byte3 = send ? "Error Byte 3!! Value have to be between 0 to 499 or none"
+                                   : "Error Byte 3!! Value have to be between 0 to 495 or none";
+        ByteMap map = loaded(d);
+        const std::optional<ByteMap::Fault> fault = map.check(texts);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->frame, 1);
+        EXPECT_EQ(fault->k, 3);
+        EXPECT_EQ(fault->message, byte3);
+        EXPECT_EQ(checkByteMapFolder(d, dir.path(), texts), "COB ID 0x201: " + byte3);
+
+        // The range comes before a duplicate.
+        ASSERT_EQ(map.setFromText(0, 1, "3", texts), std::nullopt);
+        EXPECT_EQ(map.check(texts)->message, byte3);
+        ASSERT_EQ(map.setFromText(1, 3, "none", texts), std::nullopt);
+        EXPECT_EQ(map.check(texts).has_value(), !send);
+    }
+}
+
 TEST_F(ByteMapFiles, NoFramesSavesRootAndCommentOnly) {
     info(3);
     ByteMap map = loaded();

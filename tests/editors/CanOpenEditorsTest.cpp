@@ -1,6 +1,8 @@
 #include "editors/CanOpenEditors.h"
 #include "EditorFixtures.h"
 #include "base/CqError.h"
+#include "comm/ParGenDocument.h"
+#include "editors/DataAreas.h"
 #include "editors/EditorGroups.h"
 
 #include <QFile>
@@ -88,6 +90,8 @@ TEST(CanOpenChecks, OneRowPerCase) {
         {"N Byte 1, garbage in Add Byte2", S, 0, {{3, "1"}, {5, "x"}, {6, ""}, {7, ""}}, std::nullopt},
         {"N Byte 2, Add Byte2 = S", S, 0, {{3, "2"}, {5, "500"}}, fail(1126, 1131, "499")},
         {"N Byte 4, Add Byte4 empty", S, 1, {{7, ""}}, fail(1126, 1140, "499")},
+        {"N Byte 4, Add Byte2 = S", S, 0, {{5, "500"}}, fail(1126, 1131, "499")},
+        {"client write N Byte 4, Add Byte2 = S", C, 1, {{8, "500"}}, fail(1031, 1047, "499")},
         {"N Byte 4, Add Byte3 = -1", C, 1, {{9, "-1"}}, fail(1031, 1048, "499")},
         {"client Add Byte1 = S", C, 0, {{6, "500"}}, fail(1031, 1037, "499")},
         {"client write Poll Time 0", C, 1, {{5, "0"}}, std::nullopt},
@@ -209,33 +213,52 @@ TEST(CanOpenRestart, AlwaysAll127RowsAndAbsentTickIsN) {
     EXPECT_EQ(t.definition().firstNumber, 1);
 }
 
-TEST(CanOpenRestart, SelectAllThenCancelAndClearAllThenOk) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("ReStart_Devices.xml");
+// The buttons act on the tables only (Cancel through the window: RegistryWindowTest).
+TEST(CanOpenRestart, SelectAllAndClearAllSetEveryRow) {
     const EditorDeclaration d = restartDevices();
     ASSERT_EQ(d.extraButtons.size(), 2);
     EditorFile file(d.format);
     resetEditor(d, file, {});
     file.table(0).setCell(1, 5, "Y");
-    file.save(path);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray saved = f.readAll();
-    f.close();
-
-    d.extraButtons.at(0).action(file, 0); // Select All, then Cancel: nothing saved
+    d.extraButtons.at(0).action(file, 0);
     EXPECT_EQ(file.toBytes(), restartRows("Y"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), saved);
-    f.close();
-
-    d.extraButtons.at(1).action(file, 0); // Clear All, then OK
-    file.save(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), restartRows("N"));
-
+    d.extraButtons.at(1).action(file, 0);
+    EXPECT_EQ(file.toBytes(), restartRows("N"));
     Select_Clear_All_Click(file, "Btn_OK"); // any other sender changes nothing
     EXPECT_EQ(file.toBytes(), restartRows("N"));
+}
+
+// Each of the six tables is bounded by its own parameter-file element: the
+// element set to 100 (the other to 1000) refuses address 100 with 99 appended.
+TEST(CanOpenChecks, TheElementThatSizesEachTable) {
+    struct Sized {
+        const char *name;
+        Editor editor;
+        int table;
+        const char *element;
+        int addressColumn;
+        RowFailure expected;
+    };
+    const Sized cases[] = {
+        {"server read", Editor::Server, 0, "EtherNetIP_NB_Output", 4, fail(1126, 1130, "99")},
+        {"server write", Editor::Server, 1, "EtherNetIP_NB_Input", 4, fail(1126, 1137, "99")},
+        {"client read", Editor::Client, 0, "EtherNetIP_NB_Input", 6, fail(1031, 1037, "99")},
+        {"client write", Editor::Client, 1, "EtherNetIP_NB_Output", 7, fail(1031, 1046, "99")},
+        {"receive PDO", Editor::Pdo, 0, "EtherNetIP_NB_Input", 3, fail(935, 938, "99")},
+        {"transmit PDO", Editor::Pdo, 1, "EtherNetIP_NB_Output", 3, fail(935, 949, "99")},
+    };
+    for (const Sized &c : cases) {
+        const QByteArray element = c.element;
+        const QByteArray other = element.endsWith("Input") ? "EtherNetIP_NB_Output" : "EtherNetIP_NB_Input";
+        const auto sizes = [&](const char *mine, const char *theirs) {
+            return dataAreaSizes(ParGenDocument::parse("<Par_Gen><" + element + ">" + mine + "</" + element + "><" +
+                                                       other + ">" + theirs + "</" + other + "></Par_Gen>"),
+                                 declaration(c.editor).dataAreas);
+        };
+        const Case row{c.name, c.editor, c.table, {{c.addressColumn, "100"}}, {}};
+        EXPECT_EQ(run(row, sizes("100", "1000")), c.expected) << c.name;
+        EXPECT_EQ(run(row, sizes("1000", "100")), std::nullopt) << c.name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "editors/EditorFile.h"
 #include "EditorFixtures.h"
 #include "base/CqError.h"
+#include "editors/EditorReader.h"
+#include "editors/EditorRegistry.h"
 #include "editors/ModbusAccess.h"
 
 #include <QFile>
@@ -59,6 +61,31 @@ TEST(EditorFile, RoundTripIsByteExact) {
     EXPECT_EQ(saved.readAll(), bytes);
 }
 
+// A save the reader would refuse (beyond its byte bound) is refused instead,
+// and the file on disk stays; what is saved loads back to the same texts.
+TEST(EditorFile, WhatCouldNotBeReadBackIsRefusedAndTheFileKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Modbus_TCP_Master_Access.xml");
+    EditorFile file(ModbusAccess::format(Variant::TcpMaster));
+    file.loadBytes(kOneReadRow, "f.xml");
+    file.save(path);
+    // 60 rows whose Mnemonic of 7,000 "&" grows fivefold: some 2.1 MB.
+    for (int r = 1; r <= 60; ++r)
+        file.table(0).setRowTexts(
+            r, {"10.0.0.1", "502", "1", "Coil Status", "0", "1", "1", "0", "0", "0", "N", "N", QString(7000, '&')});
+    EXPECT_THROW(file.save(path), CqError);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), kOneReadRow);
+
+    file.table(0).setRowTexts(60, {});
+    file.save(path);
+    EditorFile again(ModbusAccess::format(Variant::TcpMaster));
+    again.load(path);
+    EXPECT_EQ(again.table(0).usedRows(), 59);
+    EXPECT_EQ(again.table(0).cell(13, 59), QString(7000, '&'));
+}
+
 TEST(EditorFile, VersionCommentFollowsTheRootAndRowsMayHangFromTheRoot) {
     TableDefinition rows;
     rows.rows = 32;
@@ -87,6 +114,29 @@ TEST(EditorFile, TakesOnlyAsManyRowsAsTheGridHas) {
     file.loadBytes("<r><Modbus_Read>" + readRows(600) + "</Modbus_Read></r>", "f.xml");
     EXPECT_EQ(file.table(0).usedRows(), 512);
     EXPECT_EQ(file.table(0).cell(1, 512), "10.0.0.511");
+}
+
+// Rows beyond a table's size are counted, not kept: memory stays bounded by the
+// table, whatever the file's row count, and the readers of another editor's
+// file get the rows its window shows.
+TEST(EditorReader, KeepsNoMoreRowsThanTheTableHas) {
+    const EditorFormat format = ModbusAccess::format(Variant::TcpMaster);
+    const QByteArray bytes = "<r><Modbus_Read>" + QByteArray("<r/>").repeated(100000) + "</Modbus_Read><Modbus_Write>" +
+                             readRows(3) + "</Modbus_Write></r>";
+    int handed[2] = {0, 0};
+    const std::vector<qsizetype> counts = walkEditorRows(
+        format, bytes, QStringLiteral("f.xml"), [&](int table, const QXmlStreamAttributes &) { ++handed[table]; });
+    EXPECT_EQ(handed[0], 512);
+    EXPECT_EQ(handed[1], 3);
+    EXPECT_EQ(counts, (std::vector<qsizetype>{100000, 3}));
+    const QList<LenientSection> lenient = readLenient(format, bytes, QStringLiteral("f.xml"));
+    EXPECT_EQ(lenient.at(0).rows.size(), 512);
+    EXPECT_EQ(lenient.at(1).rows.size(), 3);
+    // A table of no rows would keep nothing of its file.
+    for (const EditorDeclaration *editor : EditorRegistry::built()) {
+        for (const TableDefinition &table : editor->format.tables)
+            EXPECT_GT(table.rows, 0) << editor->windowClass.toStdString();
+    }
 }
 
 TEST(EditorFile, MissingRequiredAttributeStopsTheLoadAndKeepsTheRowsSoFar) {

@@ -51,6 +51,21 @@ TEST(J1939ReceiveChecks, CasesInTheOrderOfTheChecks) {
          496,
          fail(1515, 1, 1520)},
         {"TP row skips the frame-part checks", {receive({{4, "Y"}, {5, "0"}, {6, "9"}})}, 496, std::nullopt},
+        // Two faults in one row: the check that comes first must win.
+        {"data page before PGN", {receive({{1, ""}, {2, "0x10000"}})}, 496, fail(1515, 1, 1516)},
+        {"PGN before SA", {receive({{2, "0x10000"}, {3, "240"}})}, 496, fail(1515, 1, 1517)},
+        {"SA before the frame part", {receive({{3, "240"}, {5, "3"}})}, 496, fail(1515, 1, 1518)},
+        {"SA before TP start", {receive({{3, "240"}, {4, "Y"}, {5, "1786"}, {6, "0"}})}, 496, fail(1515, 1, 1518)},
+        {"TP start before TP count", {receive({{4, "Y"}, {5, "1786"}, {6, "-1"}})}, 2000, fail(1515, 1, 1519)},
+        {"start before count", {receive({{5, "0"}, {6, "9"}})}, 496, fail(1515, 1, 1524)},
+        {"count before their sum", {receive({{5, "8"}, {6, "9"}})}, 496, fail(1515, 1, 1525)},
+        {"row checks before the total",
+         [] {
+             QList<QStringList> rows = repeated(kReceive, 62);
+             rows.last() = receive({{3, "240"}});
+             return rows;
+         }(),
+         495, fail(1515, 62, 1518)},
     };
     const EditorDeclaration d = EditorGroups::receiveJ1939();
     expectCases(d, cases);
@@ -71,6 +86,13 @@ TEST(J1939TransmitChecks, CasesInTheOrderOfTheChecks) {
         {"on timer with timer 0", {transmit({{8, "Y"}, {9, "0"}})}, 496, fail(1616, 1, 1623)},
         {"on timer with timer 65535", {transmit({{8, "Y"}, {9, "65535"}})}, 496, std::nullopt},
         {"no timer with an empty timer", {transmit({{8, "N"}, {9, ""}})}, 496, std::nullopt},
+        // Two faults in one row: the check that comes first must win.
+        {"priority before data page", {transmit({{1, "8"}, {2, ""}})}, 496, fail(1616, 1, 1617)},
+        {"data page before PGN", {transmit({{2, ""}, {3, "0x20000"}})}, 496, fail(1616, 1, 1618)},
+        {"PGN before SA", {transmit({{3, "0x20000"}, {4, "256"}})}, 496, fail(1616, 1, 1619)},
+        {"SA before num byte", {transmit({{4, "256"}, {5, "0"}})}, 496, fail(1616, 1, 1620)},
+        {"num byte before timer", {transmit({{5, "0"}, {8, "Y"}, {9, "0"}})}, 496, fail(1616, 1, 1621, "496")},
+        {"total before timer", {transmit({{5, "496"}}), transmit({{8, "Y"}, {9, "0"}})}, 496, fail(-1, 2, 1622, "496")},
     };
     const EditorDeclaration d = EditorGroups::transmitJ1939();
     expectCases(d, cases);

@@ -50,6 +50,18 @@ TEST(NmeaReceiveChecks, CasesInTheOrderOfTheChecks) {
          {kReceive, receive({{1, ""}, {2, "999"}}), receive({{2, "999"}})},
          500,
          std::nullopt},
+        // Two faults in one row: the check that comes first must win.
+        {"PGN before SA", {receive({{1, "0x20000"}, {2, "256"}})}, 500, fail(715, 1, 716)},
+        {"SA before TP start", {receive({{2, "256"}, {3, "Y"}, {5, "1786"}, {6, "0"}})}, 500, fail(715, 1, 717)},
+        {"TP start before TP count", {receive({{3, "Y"}, {5, "1786"}, {6, "-1"}})}, 500, fail(715, 1, 718)},
+        {"FP start before FP count", {receive({{4, "Y"}, {5, "224"}, {6, "-1"}})}, 500, fail(715, 1, 720)},
+        {"row checks before the total",
+         [] {
+             QList<QStringList> rows = repeated(kReceive, 62);
+             rows.last() = receive({{2, "256"}});
+             return rows;
+         }(),
+         495, fail(715, 62, 717)},
     };
     const EditorDeclaration d = EditorGroups::receiveNmea();
     expectCases(d, cases);
@@ -72,6 +84,12 @@ TEST(NmeaTransmitChecks, CasesInTheOrderOfTheChecks) {
         {"timer type with empty timer", {transmit({{7, "On Timer"}})}, 500, fail(816, 1, 824)},
         {"timer 65536", {transmit({{7, "On Timer"}, {8, "65536"}})}, 500, fail(816, 1, 824)},
         {"total before the type", {fullArea, transmit({{7, ""}})}, 500, fail(-1, 2, 822, "500")},
+        // Two faults in one row: the check that comes first must win.
+        {"priority before PGN", {transmit({{1, "8"}, {2, "0x20000"}})}, 500, fail(816, 1, 817)},
+        {"PGN before SA", {transmit({{2, "0x20000"}, {3, "240"}})}, 500, fail(816, 1, 818)},
+        {"SA before count", {transmit({{3, "240"}, {4, "Y"}, {6, "501"}})}, 500, fail(816, 1, 819)},
+        {"count before type", {transmit({{4, "Y"}, {6, "501"}, {7, ""}})}, 500, fail(816, 1, 820, "500")},
+        {"FP count before timer", {transmit({{5, "Y"}, {6, "224"}, {7, "On Timer"}})}, 500, fail(816, 1, 821)},
     };
     const EditorDeclaration d = EditorGroups::transmitNmea();
     expectCases(d, cases);

@@ -5,6 +5,7 @@
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "base/CqError.h"
+#include "base/XmlLimits.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "image/USaveBincc.h"
@@ -79,14 +80,15 @@ TEST(UpdateDeviceBadInput, ASoundFileWritesTheImageAndOpensTheWizard) {
 // the file with the reader's reason, the wizard does not open, and the earlier
 // bank.bin and every other file stay as they were.
 TEST(UpdateDeviceBadInput, BadParameterFileStopsBeforeTheImage) {
-    for (const Case &c : xmlCases("Par_Gen", kElements)) {
+    for (const Case &c :
+         xmlCases("Par_Gen", kElements) + documentTypeCases("Par_Gen", kElements, XmlLimits::MaxSmallFileBytes)) {
         Session s;
         s.p.writeFile(kParGen, c.bytes);
         s.start();
         const QStringList before = snapshot(s.p.folder());
         s.updateDevice();
         ASSERT_EQ(s.p.messages.errors.size(), 1) << c.what;
-        EXPECT_TRUE(s.p.messages.errors[0].startsWith(s.p.path(kParGen) + ": "))
+        EXPECT_TRUE(namesFile(s.p.messages.errors[0], s.p.path(kParGen)))
             << c.what << ": " << s.p.messages.errors[0].toStdString();
         EXPECT_EQ(s.wizard->shown, 0) << c.what;
         EXPECT_EQ(snapshot(s.p.folder()), before) << c.what;

@@ -7,6 +7,7 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "base/XmlLimits.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorTable.h"
 #include "options/UAdvanceFunctions.h"
@@ -304,7 +305,9 @@ TEST_F(AdvanceBadInput, LargestErrorAndModeRepliesAreCapped) {
 // A bad Set Access file: the error names it, the window opens with its address
 // from ParGen.xml and no descriptions, and no file changes.
 TEST(AdvanceFilesBadInput, BadSetAccessFileShowsTheErrorAndNoDescriptions) {
-    for (const Case &c : xmlCases("EtherNetIP_to_Modbus", "<Modbus_Read>" + kPollRow + "</Modbus_Read>")) {
+    const QByteArray inner = "<Modbus_Read>" + kPollRow + "</Modbus_Read>";
+    for (const Case &c : xmlCases("EtherNetIP_to_Modbus", inner) +
+                             documentTypeCases("EtherNetIP_to_Modbus", inner, XmlLimits::MaxEditorFileBytes)) {
         TestProgram p;
         p.makeFolder("MASTER");
         p.makeFolder("LANGUAGE");
@@ -322,7 +325,7 @@ TEST(AdvanceFilesBadInput, BadSetAccessFileShowsTheErrorAndNoDescriptions) {
         });
         w.exec();
         ASSERT_EQ(p.messages.errors.size(), 1) << c.what;
-        EXPECT_TRUE(p.messages.errors[0].startsWith(p.path("PROJECTS/X/Modbus_Access.xml") + ": "))
+        EXPECT_TRUE(namesFile(p.messages.errors[0], p.path("PROJECTS/X/Modbus_Access.xml")))
             << c.what << ": " << p.messages.errors[0].toStdString();
         EXPECT_EQ(snapshot(p.folder()), before) << c.what;
     }

@@ -74,6 +74,41 @@ inline QList<Case> xmlCases(const QByteArray &root, const QByteArray &inner) {
     };
 }
 
+// Files that declare a document type, each within maxBytes so that only the
+// declaration can refuse it: an internal entity of 4,000 characters referenced
+// until the byte limit (gigabytes once expanded), tens of thousands of
+// attribute-list declarations, and a plain declaration in UTF-16. Each holds
+// inner like xmlCases. Generated here, never stored.
+inline QList<Case> documentTypeCases(const QByteArray &root, const QByteArray &inner, qsizetype maxBytes) {
+    const QByteArray open = "<" + root + ">";
+    const QByteArray close = "</" + root + ">";
+    QByteArray expansion = "<!DOCTYPE " + root + " [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>" + open + inner;
+    expansion += "<x>" + QByteArray("&e;").repeated((maxBytes - expansion.size() - close.size() - 16) / 3) + "</x>";
+    const QByteArray attribute = "<!ATTLIST x a00000 CDATA \"\">";
+    const QByteArray lists = "<!DOCTYPE " + root + " [" +
+                             attribute.repeated((maxBytes - 2 * root.size() - inner.size() - 64) / attribute.size()) +
+                             "]>" + open + inner + close;
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QByteArray wide =
+        "\xFF\xFE" + QByteArray(utf16(QString::fromUtf8("<!DOCTYPE " + root + ">" + open + inner + close)));
+    return {
+        {"an internal entity expanded to gigabytes", expansion + close},
+        {"attribute-list declarations", lists},
+        {"a document type declaration in UTF-16", wide},
+    };
+}
+
+// The refusal of a document type declaration, which names the file first.
+inline QString documentTypeRefusal(const QString &file) {
+    return file + QStringLiteral(" contains a document type declaration, which this file never has");
+}
+
+// Whether a reader's error names the file first: "<file>: why", or the refusal
+// of a document type declaration.
+inline bool namesFile(const QString &error, const QString &file) {
+    return error.startsWith(file + QStringLiteral(": ")) || error == documentTypeRefusal(file);
+}
+
 // Takes the first capacity bytes, then refuses every write, like a full disk.
 class FailingDevice : public QIODevice {
 public:
