@@ -5,6 +5,7 @@
 #include "app/SettingsFile.h"
 #include "app/UAbout.h"
 #include "base/ErrorDisplay.h"
+#include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "comm/UParGen.h"
 #include "descriptors/DescriptorActions.h"
@@ -23,12 +24,25 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
 
 const QColor kGrey(128, 128, 128);
+
+// The entries of the background menu: object name, text index, what it writes.
+struct BackgroundEntry {
+    const char *objectName;
+    int text;
+    ConverterExport kind;
+};
+constexpr BackgroundEntry kBackgroundEntries[] = {
+    {"Act_Export_EIP_EDS", 61, ConverterExport::EtherNetIpEds},
+    {"Act_Export_DNET_EDS", 62, ConverterExport::DeviceNetEds},
+    {"Act_Commissioning_Sheet", 63, ConverterExport::CommissioningSheet},
+};
 
 constexpr int kStepTop[] = {128, 172, 216, 260, 304, 348, 392, 436, 480};
 constexpr int kStepText[] = {1, 2, 3, 4, 5, 6, 7, 8, 60};
@@ -141,6 +155,22 @@ void TFVelmoraneFirmWare::layoutControls() {
     connect(Timer_Update, &QTimer::timeout, this, &TFVelmoraneFirmWare::Timer_UpdateTimer);
 
     setFixedSize(694, Btn_CreateBin->y() + 152);
+    createBackgroundMenu();
+}
+
+void TFVelmoraneFirmWare::createBackgroundMenu() {
+    m_backgroundMenu = new QMenu(this);
+    m_backgroundMenu->setObjectName(QStringLiteral("PM_Background"));
+    for (const BackgroundEntry &e : kBackgroundEntries) {
+        QAction *action = m_backgroundMenu->addAction(QString());
+        action->setObjectName(QLatin1String(e.objectName));
+        const ConverterExport kind = e.kind;
+        connect(action, &QAction::triggered, this, [this, kind] { exportConverter(kind); });
+    }
+    // A right click on a control that has no menu of its own reaches the window too.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_backgroundMenu->popup(mapToGlobal(at)); });
 }
 
 void TFVelmoraneFirmWare::createButtons() {
@@ -194,6 +224,9 @@ void TFVelmoraneFirmWare::Set_Lang() {
         m_editorButtons[i]->setText(m_state.T(hidden[i].caption));
         m_editorButtons[i]->setToolTip(m_state.T(hidden[i].hint));
     }
+    const QList<QAction *> actions = m_backgroundMenu->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actions[i]->setText(m_state.T(kBackgroundEntries[i].text));
     showConfigurationLines();
     // A hidden label that was never sized is sized when it is first shown.
     for (QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
@@ -333,6 +366,24 @@ bool TFVelmoraneFirmWare::dispatchEditor(QObject *sender) {
     else if (!hidden.writer.isEmpty())
         runDescriptorWriter(hidden.writer, m_state, m_services);
     return true;
+}
+
+void TFVelmoraneFirmWare::exportConverter(ConverterExport kind) {
+    runGuarded(*m_services.messages, [&] {
+        if (!m_state.hasActiveProject()) {
+            m_services.messages->error(m_state.T(18));
+            return;
+        }
+        // Built before asking for a name: a configuration that cannot be described says so at once.
+        const QByteArray bytes = converterExportBytes(kind, m_state, m_services.wallClock->now());
+        const std::optional<QString> path =
+            m_services.saveDialogs->savePath(converterExportFilter(kind), m_state.Folder_Project);
+        if (!path)
+            return;
+        writeFileAtomically(*path, bytes);
+        if (kind == ConverterExport::CommissioningSheet)
+            m_services.urls->open(QUrl::fromLocalFile(*path).toString());
+    });
 }
 
 void TFVelmoraneFirmWare::L_QuellnetClick() {

@@ -2,6 +2,7 @@
 
 #include "app/TWindows.h"
 #include "base/Services.h"
+#include "descriptors/ConverterExports.h"
 
 #include <QWidget>
 
@@ -9,6 +10,7 @@ class ClickLabel;
 class LbButton;
 class QFrame;
 class QLabel;
+class QMenu;
 class QTimer;
 class UComon;
 
@@ -28,6 +30,10 @@ public:
     // Applies the update-check timer rule to the current options.
     void applyTimerRule();
     QTimer *updateTimer() const { return Timer_Update; }
+    // The context menu of the window background: the converter described to its controllers.
+    QMenu *backgroundMenu() const { return m_backgroundMenu; }
+    // Writes one description of the active configuration through the save dialog.
+    void exportConverter(ConverterExport kind);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -45,6 +51,7 @@ private:
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString &Link);
     void showConfigurationLines();
+    void createBackgroundMenu();
     LbButton *addButton(const char *name, int left, int top, int width, int height);
     QLabel *addLabel(const char *name, int left, int top);
 
@@ -71,4 +78,5 @@ private:
     LbButton *Btn_CreateBin = nullptr;
     QList<LbButton *> m_editorButtons;
     QTimer *Timer_Update = nullptr;
+    QMenu *m_backgroundMenu = nullptr;
 };

@@ -74,6 +74,10 @@ QByteArray compiledImage(const CliContext &c, const QString &folder);
 std::optional<quint32> addressArgument(CliContext &c, const QString &text);
 // --port, the update port unless given; nothing after reporting a bad value.
 std::optional<quint16> portOption(CliContext &c);
+// The configured converter for its controllers (CliDescribe.cpp).
+int runExportEipEds(CliContext &c);
+int runExportDnetEds(CliContext &c);
+int runReport(CliContext &c);
 
 // Prints a runtime error on standard error, after the tool's name as common tools do.
 void printError(QTextStream &err, const QString &message);

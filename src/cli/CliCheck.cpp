@@ -1,12 +1,6 @@
 #include "cli/Cli.h"
 
-#include "base/CqError.h"
-#include "comm/ParGenCheck.h"
-#include "comm/ParGenDocument.h"
-#include "comm/ParGenSettings.h"
-#include "editors/ByteMap.h"
-#include "editors/DataAreas.h"
-#include "editors/EditorFile.h"
+#include "descriptors/ConfigurationCheck.h"
 #include "editors/EditorRegistry.h"
 
 #include <QDir>
@@ -15,54 +9,8 @@
 
 namespace {
 
-// The first failure of a file as its window shows it; nothing when it passes.
-using Verdict = std::optional<QString>;
-
-Verdict checkParGenFile(const QString &path, const QStringList &texts) {
-    const std::optional<ParGenDocument> document = ParGenDocument::load(path);
-    const auto fault = checkParGen(ParGenSettings::fromDocument(*document));
-    if (!fault)
-        return std::nullopt;
-    return texts.value(fault->message) + fault->suffix;
-}
-
-// Editors whose rows are bounded by the data-area sizes in ParGen.xml.
-bool dependsOnParGen(const EditorDeclaration &declaration) {
-    return declaration.body == EditorBodyKind::ByteMap || !declaration.dataAreas.isEmpty();
-}
-
-Verdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
-    // A byte map is checked with its frame file, as its window's OK does.
-    if (declaration.body == EditorBodyKind::ByteMap)
-        return checkByteMapFolder(RawCan::byteMapDirection(declaration), folder.path(), texts);
-    const QList<qint32> sizes =
-        dependsOnParGen(declaration)
-            ? readDataAreaSizes(folder.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas)
-            : QList<qint32>();
-    EditorFile file(declaration.format);
-    resetEditor(declaration, file, sizes);
-    file.load(folder.filePath(declaration.fileName));
-    if (const auto failure = validateEditor(declaration, file, sizes))
-        return failureText(texts, *failure);
-    return std::nullopt;
-}
-
-// A check's verdict; a file its reader refuses fails with the reader's message.
-struct Outcome {
-    Verdict verdict;
-    bool parsed = true;
-};
-
-Outcome outcomeOf(const std::function<Verdict()> &check) {
-    try {
-        return {check()};
-    } catch (const CqError &e) {
-        return {e.message(), false};
-    }
-}
-
 // Prints the file's line; true when it passed.
-bool report(CliContext &c, const QString &fileName, const Verdict &verdict) {
+bool report(CliContext &c, const QString &fileName, const CheckVerdict &verdict) {
     c.out << fileName << ": " << verdict.value_or(QStringLiteral("OK")) << "\n";
     return !verdict;
 }
@@ -83,7 +31,7 @@ int runCheck(CliContext &c) {
     if (!parGenUsable) {
         result = ExitUnreadable;
     } else if (QFileInfo::exists(parGen)) {
-        const Outcome outcome = outcomeOf([&] { return checkParGenFile(parGen, c.texts); });
+        const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, c.texts); });
         note(report(c, QStringLiteral("ParGen.xml"), outcome.verdict));
         parGenUsable = outcome.parsed;
     }
@@ -97,11 +45,10 @@ int runCheck(CliContext &c) {
             continue;
         }
         // A broken ParGen.xml has its own line; the editors that do not need it are still checked.
-        const Verdict verdict =
+        const CheckVerdict verdict =
             !parGenUsable && dependsOnParGen(*declaration)
-                ? Verdict(QStringLiteral("not checked: it takes its data-area sizes from ParGen.xml, which could "
-                                         "not be read"))
-                : outcomeOf([&] { return checkEditorFile(*declaration, dir, c.texts); }).verdict;
+                ? CheckVerdict(notCheckedWithoutParGen())
+                : checkOutcome([&] { return checkEditorFile(*declaration, dir, c.texts); }).verdict;
         note(report(c, declaration->fileName, verdict));
     }
     return result;

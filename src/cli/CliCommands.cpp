@@ -216,6 +216,30 @@ const QList<CliCommand> &cliCommands() {
          2,
          {},
          runDiff},
+        {QStringLiteral("export-eip-eds"),
+         QStringLiteral("<configuration folder> <file.eds> [--force]"),
+         QStringLiteral(
+             "Writes the EtherNet/IP EDS of the configured converter; an existing file is kept unless --force."),
+         kTool + QStringLiteral(" export-eip-eds PROJECTS/Line3 Line3_EtherNetIP.eds"),
+         2,
+         {QStringLiteral("--force")},
+         runExportEipEds},
+        {QStringLiteral("export-dnet-eds"),
+         QStringLiteral("<configuration folder> <file.eds> [--force]"),
+         QStringLiteral(
+             "Writes the DeviceNet EDS of the configured converter; an existing file is kept unless --force."),
+         kTool + QStringLiteral(" export-dnet-eds PROJECTS/Line3 Line3_DeviceNet.eds"),
+         2,
+         {QStringLiteral("--force")},
+         runExportDnetEds},
+        {QStringLiteral("report"),
+         QStringLiteral("<configuration folder> <file.html> [--force]"),
+         QStringLiteral("Writes the one-page commissioning sheet (HTML) of the configuration; an existing file is kept "
+                        "unless --force."),
+         kTool + QStringLiteral(" report PROJECTS/Line3 Line3.html"),
+         2,
+         {QStringLiteral("--force")},
+         runReport},
     };
     return commands;
 }

@@ -74,6 +74,10 @@ constexpr DefaultText kDefaultTexts[] = {
     {58, "ReStart Devices"},
     {59, "Set Rules for ReStart the CANopen devices"},
     {60, "Step 9"},
+    // the background context menu: the converter described to its controllers
+    {61, "Export EtherNet/IP EDS…"},
+    {62, "Export DeviceNet EDS…"},
+    {63, "Commissioning sheet…"},
 
     // block 100: New Configuration dialog
     {100, "Create New Configuration"},

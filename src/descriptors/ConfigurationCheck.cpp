@@ -1,0 +1,75 @@
+#include "descriptors/ConfigurationCheck.h"
+
+#include "base/CqError.h"
+#include "comm/ParGenCheck.h"
+#include "comm/ParGenDocument.h"
+#include "comm/ParGenSettings.h"
+#include "editors/ByteMap.h"
+#include "editors/DataAreas.h"
+#include "editors/EditorFile.h"
+#include "editors/EditorRegistry.h"
+
+#include <QFileInfo>
+
+CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check) {
+    try {
+        return {check()};
+    } catch (const CqError &e) {
+        return {e.message(), false};
+    }
+}
+
+CheckVerdict checkParGenFile(const QString &path, const QStringList &texts) {
+    const std::optional<ParGenDocument> document = ParGenDocument::load(path);
+    const auto fault = checkParGen(ParGenSettings::fromDocument(*document));
+    if (!fault)
+        return std::nullopt;
+    return texts.value(fault->message) + fault->suffix;
+}
+
+bool dependsOnParGen(const EditorDeclaration &declaration) {
+    return declaration.body == EditorBodyKind::ByteMap || !declaration.dataAreas.isEmpty();
+}
+
+CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
+    // A byte map is checked with its frame file, as its window's OK does.
+    if (declaration.body == EditorBodyKind::ByteMap)
+        return checkByteMapFolder(RawCan::byteMapDirection(declaration), folder.path(), texts);
+    const QList<qint32> sizes =
+        dependsOnParGen(declaration)
+            ? readDataAreaSizes(folder.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas)
+            : QList<qint32>();
+    EditorFile file(declaration.format);
+    resetEditor(declaration, file, sizes);
+    file.load(folder.filePath(declaration.fileName));
+    if (const auto failure = validateEditor(declaration, file, sizes))
+        return failureText(texts, *failure);
+    return std::nullopt;
+}
+
+QString notCheckedWithoutParGen() {
+    return QStringLiteral("not checked: it takes its data-area sizes from ParGen.xml, which could not be read");
+}
+
+QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringList &texts) {
+    const QDir dir(folder);
+    QList<FileCheck> checks;
+    const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
+    bool parGenUsable = true;
+    if (QFileInfo(parGen).isFile()) {
+        const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, texts); });
+        checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict};
+        parGenUsable = outcome.parsed;
+    }
+    // Every built editor, so an editor the registry gains is checked without a change here.
+    for (const EditorDeclaration *declaration : EditorRegistry::built()) {
+        if (declaration->fileName.isEmpty() || !QFileInfo(dir.filePath(declaration->fileName)).isFile())
+            continue;
+        const CheckVerdict verdict =
+            !parGenUsable && dependsOnParGen(*declaration)
+                ? CheckVerdict(notCheckedWithoutParGen())
+                : checkOutcome([&] { return checkEditorFile(*declaration, dir, texts); }).verdict;
+        checks << FileCheck{declaration->fileName, verdict};
+    }
+    return checks;
+}

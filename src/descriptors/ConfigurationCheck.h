@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+struct EditorDeclaration;
+
+// The first failure of a file as its window shows it; nothing when it passes.
+using CheckVerdict = std::optional<QString>;
+
+// A check's verdict; a file its reader refuses fails with the reader's message.
+struct CheckOutcome {
+    CheckVerdict verdict;
+    bool parsed = true;
+};
+CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check);
+
+// ParGen.xml as the Set Communication dialog's OK checks it.
+CheckVerdict checkParGenFile(const QString &path, const QStringList &texts);
+// Editors whose rows are bounded by the data-area sizes in ParGen.xml.
+bool dependsOnParGen(const EditorDeclaration &declaration);
+// An editor's file in folder as its window's OK checks it.
+CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts);
+// The line of an editor that needs a ParGen.xml which could not be read.
+QString notCheckedWithoutParGen();
+
+// The verdict on one file of a configuration.
+struct FileCheck {
+    QString fileName;
+    CheckVerdict failure; // nothing: the file passes
+    // "<file>: OK" or "<file>: <first failure>".
+    QString line() const { return fileName + QStringLiteral(": ") + failure.value_or(QStringLiteral("OK")); }
+};
+
+// ParGen.xml and every built editor's file present in folder, in that order,
+// each as the command-line check reports it: a file its reader refuses fails
+// with the reader's message, and the editors that need a ParGen.xml that
+// could not be read are not checked.
+QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringList &texts);

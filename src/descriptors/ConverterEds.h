@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+
+// What the two electronic data sheets of the configured converter depend on.
+struct ConverterEdsInputs {
+    qint32 inputBytes = 0;  // EtherNet/IP input bytes: assembly 100, the DeviceNet master's output
+    qint32 outputBytes = 0; // EtherNet/IP output bytes: assembly 150, the DeviceNet master's input
+    qint32 nodeAddress = 0; // DeviceNet MAC ID
+    int baudIndex = 0;      // index in the dialog's baud-rate list
+    QDateTime written;      // the file's creation and modification date and time
+};
+
+// The EtherNet/IP EDS (the converter as an adapter) and the DeviceNet EDS (the
+// converter as a polled slave), in the published EDS file format: lines without
+// their ends. Throws CqError for sizes outside 0 to the dialog's limit.
+QStringList etherNetIpEdsLines(const ConverterEdsInputs &in);
+QStringList deviceNetEdsLines(const ConverterEdsInputs &in);
+
+// The whole files: ASCII (Windows-1252), every line ended by CR LF.
+QByteArray etherNetIpEdsBytes(const ConverterEdsInputs &in);
+QByteArray deviceNetEdsBytes(const ConverterEdsInputs &in);

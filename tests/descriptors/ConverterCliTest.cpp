@@ -1,0 +1,80 @@
+// cq40311-cli export-eip-eds, export-dnet-eds and report, run as a script runs them.
+#include "ConverterSheetsSupport.h"
+#include "descriptors/ConverterExports.h"
+#include "descriptors/GsdWriter.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+ProcessRun cli(const QStringList &arguments) {
+    return run(QStringLiteral(CQ_CLI_PATH), arguments);
+}
+
+// The lines of an EDS without the four of its making, which carry the moment it was written.
+QStringList timeless(const QByteArray &eds) {
+    QStringList lines = QString::fromLatin1(eds).split(QStringLiteral("\r\n"));
+    lines.removeIf([](const QString &line) {
+        return line.contains(QRegularExpression(QStringLiteral("^\\s+(Create|Mod)(Date|Time) = ")));
+    });
+    return lines;
+}
+
+struct Command {
+    const char *name;
+    ConverterExport kind;
+};
+const Command kCommands[] = {{"export-eip-eds", ConverterExport::EtherNetIpEds},
+                             {"export-dnet-eds", ConverterExport::DeviceNetEds},
+                             {"report", ConverterExport::CommissioningSheet}};
+
+TEST(ConverterCli, WritesWhatTheCoreWritesAndKeepsAnExistingFileUnlessForced) {
+    ConverterFolder folder(QStringLiteral("Linea \u00FC 3"));
+    folder.write(ConverterFolder::typical());
+    for (const Command &command : kCommands) {
+        const QString target = folder.path(QStringLiteral("out_") + QLatin1String(command.name));
+        const QStringList args = {QLatin1String(command.name), folder.state.Folder_Project, target};
+        ProcessRun r = cli(args);
+        ASSERT_EQ(r.exitCode, 0) << command.name << r.err.toStdString();
+        const QByteArray core = converterExportBytes(command.kind, folder.state, ConverterFolder::when());
+        if (command.kind == ConverterExport::CommissioningSheet)
+            EXPECT_TRUE(readFile(target).startsWith("<!DOCTYPE html>"));
+        else
+            EXPECT_EQ(timeless(readFile(target)), timeless(core)) << command.name;
+
+        QFile mine(target);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("mine");
+        mine.close();
+        r = cli(args);
+        EXPECT_EQ(r.exitCode, 2) << command.name;
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("cq40311-cli: "))) << r.err.toStdString();
+        EXPECT_EQ(readFile(target), "mine");
+        r = cli(args + QStringList{QStringLiteral("--force")});
+        EXPECT_EQ(r.exitCode, 0) << command.name << r.err.toStdString();
+        EXPECT_NE(readFile(target), "mine");
+    }
+}
+
+TEST(ConverterCli, RefusesAMissingOrOutOfRangeParameterFileWithExitOne) {
+    ConverterFolder folder;
+    for (const Command &command : kCommands) {
+        const QString target = folder.path(QStringLiteral("x"));
+        const ProcessRun r = cli({QLatin1String(command.name), folder.state.Folder_Project, target});
+        EXPECT_EQ(r.exitCode, 1) << command.name;
+        EXPECT_EQ(r.err, QStringLiteral("cq40311-cli: ") + GsdTexts::NoParGen + QLatin1Char('\n'));
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    ParGenSettings s = ConverterFolder::typical();
+    s.NB_Output = QStringLiteral("456");
+    folder.write(s);
+    for (const char *name : {"export-eip-eds", "export-dnet-eds"}) {
+        const ProcessRun r = cli({QLatin1String(name), folder.state.Folder_Project, folder.path(QStringLiteral("x"))});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_EQ(r.err,
+                  QStringLiteral("cq40311-cli: Error EtherNet/IP!! Number Byte Output must be between 0 and 455\n"));
+    }
+}
+
+} // namespace
