@@ -27,6 +27,8 @@ QSet<int> reachableIndices() {
     addRange(set, 0, 3);
     addRange(set, 9, 20);
     addRange(set, 30, 33);
+    // The background menu's exports of the configured converter.
+    addRange(set, 61, 63);
     // New and Open.
     addRange(set, 100, 110);
     addRange(set, 200, 207);

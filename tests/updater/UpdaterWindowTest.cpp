@@ -122,7 +122,11 @@ TEST(UpdaterWindow, ShowsTitleIconsErrorColourAndStepsNotRun) {
     EXPECT_EQ(text(window, "L_Step_FW"), "FW Write firmware: skipped");
     EXPECT_EQ(text(window, "L_Step_PW"), "PW Write configuration: failed");
     EXPECT_EQ(text(window, "L_Step_PR"), "PR Verify configuration: not run");
-    EXPECT_EQ(text(window, "L_Result"), "no answer from 127.0.0.1:2007 after 5 s");
+    // The failure and how far the step had got.
+    EXPECT_TRUE(
+        text(window, "L_Result").startsWith("no answer from 127.0.0.1:2007 after 5 s; Write configuration: 0 of "))
+        << text(window, "L_Result").toStdString();
+    EXPECT_TRUE(text(window, "L_Result").endsWith(" bytes confirmed")) << text(window, "L_Result").toStdString();
     EXPECT_EQ(textColour(window, "L_Step_PW"), QColor(255, 0, 0));
     EXPECT_EQ(textColour(window, "L_Result"), QColor(255, 0, 0));
     EXPECT_EQ(textColour(window, "L_Step_FW"), normal);
