@@ -64,6 +64,9 @@ protected:
         program = path(QStringLiteral("CQ40311"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(CQ_PROGRAM_PATH), program));
         ASSERT_TRUE(QFile::copy(QStringLiteral(CQ_UPDATER_PATH), path(QStringLiteral("TCP_40311_Update"))));
+        // The updater's window is a module beside it, as installed.
+        const QString module = QFileInfo(QStringLiteral(CQ_UPDATER_PATH)).dir().filePath("libcq_updater_window.so");
+        ASSERT_TRUE(QFile::copy(module, path(QStringLiteral("libcq_updater_window.so"))));
     }
 
     QString path(const QString &relative) const { return QDir(dir.path()).filePath(relative); }

@@ -153,7 +153,9 @@ TEST(UpdaterWindow, ShowsBytesAndSpeedOfTheRunningTransfer) {
     EXPECT_NE(iconImage(window, "FW"), running);
     window.showStep(UpdateStep::FirmwareRead, StepState::Running);
     EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "0 bytes");
-    EXPECT_EQ(text(window, "L_Speed"), "");
+    // A slow machine may already have drawn the new step's first (zero) speed.
+    const QString speed = text(window, "L_Speed");
+    EXPECT_TRUE(speed.isEmpty() || speed.startsWith(QLatin1String("0.0 "))) << speed.toStdString();
 }
 
 } // namespace
