@@ -13,6 +13,7 @@
 #include "updater/WindowModule.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -46,7 +47,13 @@ int runWithWindow(int &argc, char **argv, const UpdaterCommandLine &line) {
     // Found through the program's run path: beside the program ($ORIGIN), and
     // in the build tree while developing. dlopen is called from here so that it
     // is the program's run path that counts, not Qt's.
-    void *module = ::dlopen("libcq_updater_window.so", RTLD_NOW | RTLD_LOCAL);
+    // Beside the program by absolute path first: under a sanitizer dlopen is
+    // intercepted and the program's run path no longer counts.
+    const QByteArray beside =
+        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/libcq_updater_window.so");
+    void *module = ::dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        module = ::dlopen("libcq_updater_window.so", RTLD_NOW | RTLD_LOCAL);
     auto *run = module ? reinterpret_cast<RunUpdaterWindow *>(::dlsym(module, Run_Updater_Window_Symbol)) : nullptr;
     if (!run) {
         // No window can say it, so the terminal does; nothing was sent.
