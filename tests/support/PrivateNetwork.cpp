@@ -17,10 +17,15 @@ const QString kServer = QStringLiteral("/usr/sbin/in.tftpd");
 
 } // namespace
 
-int runCommand(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output) {
+int runCommand(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output,
+               const QByteArray &input) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
+    if (!input.isEmpty()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(2000);

@@ -10,8 +10,9 @@
 // the fixed update port: a program runs itself again inside "unshare --net",
 // where lo is the only interface and nothing leaves the namespace.
 
-// Runs a command to its end within the time limit; its exit code, or -1.
-int runCommand(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output = nullptr);
+// Runs a command to its end within the time limit, input on its standard input; its exit code, or -1.
+int runCommand(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output = nullptr,
+               const QByteArray &input = QByteArray());
 
 // True when lo is the only network interface, as in a fresh namespace.
 bool onlyLoopback();

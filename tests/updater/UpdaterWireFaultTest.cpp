@@ -4,6 +4,7 @@
 // and mount namespace (unshare --net --mount, lo up), where nft rules and small
 // file systems touch nothing outside; it skips where that cannot be made.
 #include "LoopbackTftpServer.h"
+#include "PrivateNetwork.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,24 +33,6 @@ bool inside() {
 }
 
 // Runs a command to its end; its exit code, or -1 when it failed or overran.
-int command(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray *output = nullptr,
-            const QByteArray &input = QByteArray()) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!input.isEmpty()) {
-        p.write(input);
-        p.closeWriteChannel();
-    }
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return -1;
-    }
-    if (output)
-        *output = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
 
 // Adds one nft rule in the namespace, on every packet that enters it (on lo
 // that is each direction once) or that leaves it; every fault below is one.
@@ -57,7 +40,7 @@ void fault(const char *rule, const char *hook = "input") {
     const QByteArray ruleset = QByteArray("table ip faults {\n  chain ") + hook + " { type filter hook " + hook +
                                " priority 0;\n    " + rule + "\n  }\n}\n";
     QByteArray output;
-    ASSERT_EQ(command(QStringLiteral("nft"), {"-f", "-"}, 10000, &output, ruleset), 0) << output.toStdString();
+    ASSERT_EQ(runCommand(QStringLiteral("nft"), {"-f", "-"}, 10000, &output, ruleset), 0) << output.toStdString();
 }
 
 struct UpdaterExit {
@@ -77,8 +60,8 @@ protected:
             GTEST_SKIP() << "a private network namespace and nft need root; not run";
         if (QStandardPaths::findExecutable(QStringLiteral("nft"), {"/usr/sbin", "/sbin"}).isEmpty())
             GTEST_SKIP() << "nft is not installed (scripts/deps --test installs nftables); not run";
-        if (command(QStringLiteral("unshare"), {"--net", "--mount", "sh", "-c", "ip link set lo up && nft list tables"},
-                    10000) != 0)
+        if (runCommand(QStringLiteral("unshare"),
+                       {"--net", "--mount", "sh", "-c", "ip link set lo up && nft list tables"}, 10000) != 0)
             GTEST_SKIP() << "cannot make a private namespace with unshare --net --mount, ip and nft; not run";
     }
 
@@ -88,7 +71,7 @@ protected:
         const QString filter = QStringLiteral("%1.%2").arg(test->test_suite_name(), test->name());
         const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
         QByteArray output;
-        const int code = command(
+        const int code = runCommand(
             QStringLiteral("unshare"),
             {"--net", "--mount", "sh", "-c",
              QStringLiteral("ip link set lo up && %1=1 exec \"$0\" --gtest_filter=%2").arg(Inside_Marker, filter),
@@ -240,7 +223,8 @@ TEST_F(UpdaterOnAFaultyWire, AFullOrReadOnlyServerRootFailsWithExitOne) {
         return runInside();
     QTemporaryDir small;
     const QString root = small.path();
-    ASSERT_EQ(command(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k,mode=0777", "tmpfs", root}, 10000), 0);
+    ASSERT_EQ(runCommand(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k,mode=0777", "tmpfs", root}, 10000),
+              0);
     startServer({}, root);
     const UpdaterExit full = update({"FW", "FR", "NO", "NO"});
     EXPECT_EQ(full.exitCode, 1);
@@ -248,14 +232,14 @@ TEST_F(UpdaterOnAFaultyWire, AFullOrReadOnlyServerRootFailsWithExitOne) {
         << full.output.toStdString();
     EXPECT_FALSE(has(full, QStringLiteral("completed")));
 
-    ASSERT_EQ(command(QStringLiteral("mount"), {"-o", "remount,ro", root}, 10000), 0);
+    ASSERT_EQ(runCommand(QStringLiteral("mount"), {"-o", "remount,ro", root}, 10000), 0);
     const UpdaterExit readOnly = update({"NO", "NO", "PW", "PR"});
     EXPECT_EQ(readOnly.exitCode, 1);
     EXPECT_TRUE(readOnly.output.endsWith("result: server error: Read-only file system\n"))
         << readOnly.output.toStdString();
     EXPECT_FALSE(has(readOnly, QStringLiteral("completed")));
     server.reset();
-    command(QStringLiteral("umount"), {root}, 10000);
+    runCommand(QStringLiteral("umount"), {root}, 10000);
 }
 
 // Every packet after the request sent twice. Read-backs come through verified.
@@ -295,7 +279,7 @@ TEST_F(UpdaterOnAFaultyWire, ARefusedBlockSizeFallsBackTo512ByteBlocks) {
     EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware);
     QByteArray rules;
-    ASSERT_EQ(command(QStringLiteral("nft"), {"list", "ruleset"}, 10000, &rules), 0);
+    ASSERT_EQ(runCommand(QStringLiteral("nft"), {"list", "ruleset"}, 10000, &rules), 0);
     const qsizetype at = rules.indexOf("counter packets ");
     ASSERT_GE(at, 0) << rules.toStdString();
     const qint64 packets = rules.mid(at + 16).split(' ').value(0).toLongLong();
