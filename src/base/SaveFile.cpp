@@ -10,6 +10,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -50,7 +51,10 @@ void syncFolderEntry(const QString &path) {
 // Closes a descriptor on every way out.
 struct Descriptor {
     int fd;
-    ~Descriptor() { ::close(fd); }
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
 // Saves through an unnamed temporary file (O_TMPFILE): the data is written and
@@ -84,8 +88,17 @@ bool saveThroughUnnamedFile(const QString &path, const QByteArray &bytes) {
     if (::fsync(fd) != 0)
         throw CqError(failure(path, qt_error_string(errno)));
     const QByteArray staging = QFile::encodeName(stagingPath(target));
-    ::unlink(staging.constData());
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    // Another save of the same file (a second window, a second converter of one
+    // configuration in a parallel update) shares the staging name: the folder's
+    // lock keeps its unlink, link and rename out of ours. The lock goes with the
+    // descriptor, so a killed saver holds nobody up; where the file system has
+    // no locks, saves go on unlocked as before.
+    const Descriptor lock{::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (lock.fd >= 0)
+        while (::flock(lock.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    ::unlink(staging.constData());
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, staging.constData(), AT_SYMLINK_FOLLOW) != 0)
         throw CqError(failure(path, qt_error_string(errno)));
     if (::rename(staging.constData(), QFile::encodeName(target).constData()) != 0) {

@@ -197,7 +197,8 @@ void byteMapThroughTheFrame(const EditorDeclaration &d) {
         EXPECT_EQ(m.p.messages.errors,
                   QStringList{"Error Byte 3!! Value have to be between 0 to " + limit + " or none"});
         EXPECT_EQ(m.list()->currentRow(), 1);
-        EXPECT_EQ(QApplication::focusWidget(), m.edit(3));
+        // The window's own focus field: the window may not be active yet this early after opening.
+        EXPECT_EQ(m.frame->focusWidget(), m.edit(3));
         EXPECT_TRUE(m.frame->isVisible());
     });
     EXPECT_EQ(m.p.readFile(m.m_info), m.info("1", "600"));
