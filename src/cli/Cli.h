@@ -93,5 +93,10 @@ bool readableInput(CliContext &c, const QString &path, bool required = true);
 // when it is not a folder or holds none of a configuration's files.
 bool isConfigurationFolder(CliContext &c, const QString &folder);
 
+// A configuration folder whose image can be compiled: the same, and its
+// ParGen.xml readable. Without it a compile would give the defaults' image,
+// which must never reach a converter by mistake.
+bool isCompilableFolder(CliContext &c, const QString &folder);
+
 // The program state with the given folder as the active configuration and its file paths derived.
 UComon configurationState(const CliContext &c, const QString &folder);

@@ -60,8 +60,7 @@ void printJson(QTextStream &out, const ImageReadout &readout) {
 
 int runCompile(CliContext &c) {
     const QString folder = c.args.at(0);
-    // The image is built from the parameter file: without it there is nothing to compile.
-    if (!isConfigurationFolder(c, folder) || !readableInput(c, QDir(folder).filePath(QStringLiteral("ParGen.xml"))))
+    if (!isCompilableFolder(c, folder))
         return ExitUnreadable;
     const UComon state = configurationState(c, folder);
     USaveBincc bin(state);

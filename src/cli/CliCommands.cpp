@@ -333,6 +333,10 @@ bool isConfigurationFolder(CliContext &c, const QString &folder) {
     return false;
 }
 
+bool isCompilableFolder(CliContext &c, const QString &folder) {
+    return isConfigurationFolder(c, folder) && readableInput(c, QDir(folder).filePath(QStringLiteral("ParGen.xml")));
+}
+
 UComon configurationState(const CliContext &c, const QString &folder) {
     UComon state(c.programFolder);
     state.Folder_Project = QDir(folder).absolutePath();

@@ -17,7 +17,7 @@ constexpr qint64 Max_Compared_Bytes = 1 << 20;
 // One side of a diff: a configuration folder compiled now, or an image file as it is.
 std::optional<QByteArray> sideImage(CliContext &c, const QString &path) {
     if (QFileInfo(path).isDir())
-        return compiledImage(c, path);
+        return isCompilableFolder(c, path) ? std::optional(compiledImage(c, path)) : std::nullopt;
     if (!readableInput(c, path))
         return std::nullopt;
     QFile file(path);
@@ -59,7 +59,7 @@ int runVerify(CliContext &c) {
     const QString folder = c.args.at(0);
     const std::optional<quint32> address = addressArgument(c, c.args.at(1));
     const std::optional<quint16> port = portOption(c);
-    if (!address || !port || !isConfigurationFolder(c, folder))
+    if (!address || !port || !isCompilableFolder(c, folder))
         return ExitUsage;
     const QByteArray expected = compiledImage(c, folder);
     TftpClient::Limits limits;

@@ -19,9 +19,9 @@ int describe(CliContext &c, ConverterExport kind) {
     // Nothing to describe without ParGen.xml: the GSD export's text says what to do.
     if (QFileInfo(folder).isDir() && !QFileInfo::exists(state.File_ParGen)) {
         printError(c.err, GsdTexts::NoParGen);
-        return ExitFailed;
+        return ExitUnreadable;
     }
-    if (!isConfigurationFolder(c, folder) || !readableInput(c, state.File_ParGen))
+    if (!isCompilableFolder(c, folder))
         return ExitUnreadable;
     const QString target = c.args.at(1);
     if (QFileInfo::exists(target) && !c.force) {

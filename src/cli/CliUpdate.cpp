@@ -236,7 +236,7 @@ std::optional<QList<DeviceEntry>> readDeviceList(CliContext &c, const QString &l
     const QList<DeviceEntry> devices = std::get<QList<DeviceEntry>>(parsed);
     for (const DeviceEntry &d : devices) {
         // The reason first, then the line that named it.
-        if (!isConfigurationFolder(c, d.folder) || (!d.firmware.isEmpty() && !readableInput(c, d.firmware))) {
+        if (!isCompilableFolder(c, d.folder) || (!d.firmware.isEmpty() && !readableInput(c, d.firmware))) {
             printError(c.err, DeviceList::errorText(listPath, {d.line, QStringLiteral("cannot be used")}));
             return std::nullopt;
         }
@@ -251,7 +251,7 @@ std::optional<QList<DeviceEntry>> commandLineDevice(CliContext &c) {
         return std::nullopt;
     }
     const std::optional<quint32> address = addressArgument(c, c.args.at(1));
-    if (!address || !isConfigurationFolder(c, c.args.at(0)))
+    if (!address || !isCompilableFolder(c, c.args.at(0)))
         return std::nullopt;
     DeviceEntry device;
     device.addressText = c.args.at(1);

@@ -4,11 +4,14 @@
 #include "comm/ParGenCheck.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenSettings.h"
+#include "descriptors/UEds.h"
 #include "editors/ByteMap.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorFile.h"
+#include "editors/EditorGroups.h"
 #include "editors/EditorRegistry.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check) {
@@ -27,6 +30,31 @@ CheckVerdict checkParGenFile(const QString &path, const QStringList &texts) {
     return texts.value(fault->message) + fault->suffix;
 }
 
+namespace {
+
+// What the EDS export refuses of a CANopen table that its own checks pass (an
+// object read and written with different sizes): check says it too, so what
+// check calls OK, the export writes.
+CheckVerdict edsExportFault(const EditorDeclaration &declaration, const QDir &folder) {
+    const bool pdo = declaration.fileName == EditorGroups::pdo().fileName;
+    if (!pdo && declaration.fileName != EditorGroups::sdoServer().fileName)
+        return std::nullopt;
+    const QString path = folder.filePath(declaration.fileName);
+    try {
+        Eds::readInputs(pdo ? path : QString(), pdo ? QString() : path);
+    } catch (const CqError &e) {
+        // The check's line names the file already.
+        QString message = e.message();
+        const QString named = QDir::toNativeSeparators(path) + QStringLiteral(": ");
+        if (message.startsWith(named))
+            message.remove(0, named.size());
+        return message;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool dependsOnParGen(const EditorDeclaration &declaration) {
     return declaration.body == EditorBodyKind::ByteMap || !declaration.dataAreas.isEmpty();
 }
@@ -44,7 +72,7 @@ CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &f
     file.load(folder.filePath(declaration.fileName));
     if (const auto failure = validateEditor(declaration, file, sizes))
         return failureText(texts, *failure);
-    return std::nullopt;
+    return edsExportFault(declaration, folder);
 }
 
 QString notCheckedWithoutParGen() {

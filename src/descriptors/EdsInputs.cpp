@@ -18,7 +18,7 @@ const LenientSection &section(const QList<LenientSection> &sections, int i, cons
                               const QString &file) {
     const LenientSection &s = sections.at(i);
     if (!s.present)
-        throw CqError(QStringLiteral("%1: the element \"%2\" is missing; no EDS file was written")
+        throw CqError(QStringLiteral("%1: the element \"%2\" is missing")
                           .arg(shown(file), format.tables.at(i).section));
     return s;
 }
@@ -29,8 +29,7 @@ qint32 numberOr(const AttributeRow &row, const QString &attribute, qint32 fallba
 
 QList<EdsPdo> pdoList(const LenientSection &s, const QString &sectionName, const QString &file) {
     if (s.rows.size() > Eds::MaxPdos)
-        throw CqError(QStringLiteral("%1: \"%2\" holds %3 PDOs, more than the %4 an EDS file can describe; "
-                                     "no EDS file was written")
+        throw CqError(QStringLiteral("%1: \"%2\" holds %3 PDOs, more than the %4 an EDS file can describe")
                           .arg(shown(file), sectionName)
                           .arg(s.rows.size())
                           .arg(Eds::MaxPdos));
@@ -41,8 +40,7 @@ QList<EdsPdo> pdoList(const LenientSection &s, const QString &sectionName, const
         p.dimension = numberOr(s.rows.at(r), QStringLiteral("Dimension"), 8);
         // A PDO maps at most 8 bytes; more would describe objects the device has not.
         if (p.dimension < 0 || p.dimension > 8)
-            throw CqError(QStringLiteral("%1: row %2 of \"%3\" has the dimension %4, not 0 to 8; "
-                                         "no EDS file was written")
+            throw CqError(QStringLiteral("%1: row %2 of \"%3\" has the dimension %4, not 0 to 8")
                               .arg(shown(file))
                               .arg(r + 1)
                               .arg(sectionName)
@@ -58,8 +56,7 @@ qint32 sdoNumber(const AttributeRow &row, const char *attribute, qint32 max, qsi
                  const QString &file) {
     const std::optional<qint32> v = integerText(row.value(QLatin1String(attribute)));
     if (!row.contains(QLatin1String(attribute)) || !v || *v < 0 || *v > max)
-        throw CqError(QStringLiteral("%1: row %2 of \"%3\" has no number from 0 to %4 in the attribute \"%5\"; "
-                                     "no EDS file was written")
+        throw CqError(QStringLiteral("%1: row %2 of \"%3\" has no number from 0 to %4 in the attribute \"%5\"")
                           .arg(shown(file))
                           .arg(r + 1)
                           .arg(sectionName)
@@ -104,7 +101,7 @@ void addSdoEntries(QList<SDO_Index> &list, QList<SdoOrigin> &origins, const Leni
                 return o.index == index && o.sub == sub.Sub;
             });
             throw CqError(QStringLiteral("%1: row %2 of \"%3\" and row %4 of \"%5\" name the object 0x%6 "
-                                         "sub-index 0x%7 with different N Byte (%8 and %9); no EDS file was written")
+                                         "sub-index 0x%7 with different N Byte (%8 and %9)")
                               .arg(shown(file))
                               .arg(first.row + 1)
                               .arg(first.section)

@@ -290,11 +290,28 @@ QByteArray bytes(const EdsInputs &inputs, const QDateTime &now) {
 } // namespace Eds
 
 void writeEdsFile(const UComon &state, const QStringList &texts, const QString &outPath, const QDateTime &now) {
-    // The objects the SDO server table may name lie apart from those the writer
-    // makes itself (0x1000, 0x1400..0x1A1F, 0x7000..0x707F): its checks keep them so.
+    // What the SDO server table's own checks refuse, no export writes: the
+    // objects it may name lie apart from those the writer makes itself (0x1000,
+    // 0x1400..0x1A1F, 0x7000..0x707F).
     if (const std::optional<QString> refused =
             checkEditorFile(EditorGroups::sdoServer(), state.File_ParGen, state.File_SDO_Server_Access, texts))
         throw CqError(*refused);
-    const EdsInputs inputs = Eds::readInputs(state.File_PDO_Access, state.File_SDO_Server_Access);
+    // The PDO table is read leniently (an absent attribute takes its default),
+    // but a row its editor refuses (a COB-ID past 0x7FF, a byte outside the
+    // data area) is not written either. A file the editor cannot open at all
+    // is left to the lenient reader.
+    std::optional<QString> pdoRefused;
+    try {
+        pdoRefused = checkEditorFile(EditorGroups::pdo(), state.File_ParGen, state.File_PDO_Access, texts);
+    } catch (const CqError &) {
+    }
+    if (pdoRefused)
+        throw CqError(*pdoRefused);
+    EdsInputs inputs;
+    try {
+        inputs = Eds::readInputs(state.File_PDO_Access, state.File_SDO_Server_Access);
+    } catch (const CqError &e) {
+        throw CqError(e.message() + QStringLiteral("; no EDS file was written"));
+    }
     writeFileAtomically(outPath, Eds::bytes(inputs, now));
 }

@@ -178,8 +178,16 @@ TEST_F(Configurations, DiffOfBaudRateAndInputBytesGivesTwoLines) {
 
 TEST_F(Configurations, UpdateRefusesBadUsageBeforeSending) {
     const QString a = configuration(QStringLiteral("A"), settings(1));
+    // An editor's file but no ParGen.xml: its image would be the defaults', which must never be sent.
+    const QString noParGen = path(QStringLiteral("no pargen"));
+    writeBytes(QDir(noParGen).filePath(QStringLiteral("Modbus_Access.xml")), "<Modbus_Access/>");
+    writeBytes(path(QStringLiteral("no-pargen.txt")), "127.0.0.11,no pargen\n");
     const QList<QStringList> cases = {
         {QStringLiteral("update"), a},
+        {QStringLiteral("update"), noParGen, QStringLiteral("127.0.0.11")},
+        {QStringLiteral("update"), QStringLiteral("--devices"), path(QStringLiteral("no-pargen.txt"))},
+        {QStringLiteral("verify"), noParGen, QStringLiteral("127.0.0.11")},
+        {QStringLiteral("diff"), noParGen, a},
         {QStringLiteral("update"), a, QStringLiteral("127.0.0.300")},
         {QStringLiteral("update"), a, QStringLiteral("127.0.0.11"), QStringLiteral("--port"), QStringLiteral("0")},
         {QStringLiteral("update"), a, QStringLiteral("127.0.0.11"), QStringLiteral("--jobs"), QStringLiteral("2")},

@@ -370,6 +370,8 @@ TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
         {"export-gsd", nullptr, nullptr, 2, ": holds none of a configuration's files"},
         {"export-eds", "PDO_Access.xml", makeFolder, 2, "PDO_Access.xml: Is a directory"},
         {"export-eds", nullptr, nullptr, 2, ": holds none of a configuration's files"},
+        {"export-eip-eds", "Modbus_Access.xml", nullptr, 2, "set the Set Communication Parameter"},
+        {"export-dnet-eds", "Modbus_Access.xml", nullptr, 2, "set the Set Communication Parameter"},
     };
     // The tool run as "nobody" must reach the case folders.
     ASSERT_TRUE(QFile::setPermissions(m_tmp.path(), QFile::permissions(m_tmp.path()) | QFile::ExeOther));

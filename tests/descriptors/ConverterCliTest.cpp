@@ -57,12 +57,13 @@ TEST(ConverterCli, WritesWhatTheCoreWritesAndKeepsAnExistingFileUnlessForced) {
     }
 }
 
-TEST(ConverterCli, RefusesAMissingOrOutOfRangeParameterFileWithExitOne) {
+// A missing ParGen.xml is a missing input (2); one out of range was read and refused (1).
+TEST(ConverterCli, RefusesAMissingOrOutOfRangeParameterFile) {
     ConverterFolder folder;
     for (const Command &command : kCommands) {
         const QString target = folder.path(QStringLiteral("x"));
         const ProcessRun r = cli({QLatin1String(command.name), folder.state.Folder_Project, target});
-        EXPECT_EQ(r.exitCode, 1) << command.name;
+        EXPECT_EQ(r.exitCode, 2) << command.name;
         EXPECT_EQ(r.err, QStringLiteral("cq40311-cli: ") + GsdTexts::NoParGen + QLatin1Char('\n'));
         EXPECT_FALSE(QFileInfo::exists(target));
     }

@@ -1,9 +1,11 @@
 #include "base/CqError.h"
 #include "base/UComon.h"
+#include "descriptors/ConfigurationCheck.h"
 #include "descriptors/UEds.h"
 #include "editors/EditorGroups.h"
 #include "lang/ULanguage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -228,7 +230,7 @@ TEST(EdsFile, OneObjectReadAndWrittenWithTwoSizesIsRefusedNamingBothRows) {
                                               "<row Index=\"8192\" SubIndex=\"0x5\" NByte=\"4\"/>"));
     });
     EXPECT_EQ(message, "SDO_Server_Access.xml: row 2 of \"SDO_Read\" and row 1 of \"SDO_Write\" name the object "
-                       "0x2000 sub-index 0x05 with different N Byte (2 and 4); no EDS file was written");
+                       "0x2000 sub-index 0x05 with different N Byte (2 and 4)");
 }
 
 // The sections of an EDS file as any reader takes them: names upper-cased, keys per section.
@@ -393,6 +395,40 @@ TEST_F(EdsExport, SdoRowsPassTheEditorsChecksFirst) {
     writeSdo("<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\" " + row, {});
     writeEdsFile(state, state.Text_Table, out, at(0, 15));
     EXPECT_TRUE(QFile::exists(out));
+}
+
+// What the configuration check refuses, no export writes, and the reverse: a
+// PDO row its editor refuses stops the export; an object read and written with
+// two sizes (which each table's checks pass) stops both.
+TEST_F(EdsExport, CheckAndExportRefuseTheSameFiles) {
+    const QString out = dir.filePath("out.eds");
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QDir folder(dir.path());
+    const QByteArray address = "Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>";
+    write(state.File_PDO_Access, pdoFile(1, "COB-ID=\"0x1000\" Dimension=\"1\" Address_B1=\"0\" Address_B2=\"\" "
+                                            "Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
+                                            "Address_B7=\"\" Address_B8=\"\" TimeOut=\"0\" Mnemonic=\"\""));
+    const QString pdoFault = "Error row 1!! [Receive PDO] COB-ID must be between 0x000 and 0x7FF";
+    EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }).toStdString(), pdoFault.toStdString());
+    EXPECT_EQ(checkEditorFile(EditorGroups::pdo(), folder, state.Text_Table), pdoFault);
+    EXPECT_FALSE(QFile::exists(out));
+
+    QFile::remove(state.File_PDO_Access);
+    write(state.File_SDO_Server_Access,
+          sdoFile("<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\" Address_B1=\"0\" " + address,
+                  "<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"2\" Address_B1=\"0\" Address_B2=\"1\" "
+                  "Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>"));
+    const QString twoSizes = "row 1 of \"SDO_Read\" and row 1 of \"SDO_Write\" name the object 0x2000 sub-index "
+                             "0x01 with different N Byte (1 and 2)";
+    EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }),
+              QDir::toNativeSeparators(state.File_SDO_Server_Access) + ": " + twoSizes +
+                  "; no EDS file was written");
+    EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), folder, state.Text_Table), twoSizes);
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 } // namespace
