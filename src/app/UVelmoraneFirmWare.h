@@ -45,7 +45,6 @@ private:
     void Btn_Click();
     void dispatch(QObject *sender);
     bool dispatchEditor(QObject *sender);
-    void relabelWindow(const QString &name);
     void L_QuellnetClick();
     void FormClose();
     void Timer_UpdateTimer();
