@@ -8,7 +8,7 @@
 #include "base/UComon.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorRegistry.h"
-#include "editors/TableEditorFrame.h"
+#include "editors/EditorFrame.h"
 #include "lang/ULanguage.h"
 
 #include <QApplication>
@@ -190,7 +190,7 @@ int compare(UComon &state, const char *windowClass, const QByteArray &file, int 
     CountingMessages messages;
     Services services;
     services.messages = &messages;
-    TableEditorFrame editor(state, messages, nullptr, *d);
+    EditorFrame editor(state, messages, nullptr, *d);
     BareEditor bare(tables, columns);
     bare.m_root = d->format.root;
     const QString path = d->path(state);

@@ -3,7 +3,7 @@
 #include "app/UVelmoraneFirmWare.h"
 #include "app/WindowPlan.h"
 #include "editors/EditorRegistry.h"
-#include "editors/TableEditorFrame.h"
+#include "editors/EditorFrame.h"
 
 QWidget *TWindows::window(const QString &windowClass) const {
     for (const auto &[name, w] : created) {
@@ -24,7 +24,7 @@ CqProgram::CqProgram(UComon &state, Services &services) {
         if (planned.create) {
             w = planned.create(state, services, m_windows);
         } else if (const EditorDeclaration *editor = EditorRegistry::find(name)) {
-            auto *frame = new TableEditorFrame(state, *services.messages, main, *editor);
+            auto *frame = new EditorFrame(state, *services.messages, main, *editor);
             m_windows.editors.insert(name, frame);
             w = frame;
         }

@@ -10,14 +10,14 @@
 #include "base/UComon.h"
 #include "comm/UParGen.h"
 #include "descriptors/DescriptorActions.h"
-#include "editors/TableEditorFrame.h"
+#include "editors/EditorFrame.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "options/USoftOptions.h"
 #include "options/VersionCheck.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 #include "widgets/LbButton.h"
 #include "widgets/WindowPlacement.h"
 
@@ -250,7 +250,7 @@ void TFVelmoraneFirmWare::Change_Language() {
     for (const QString &name : WindowPlan::relabelOrder()) {
         if (name == QLatin1String("TFVelmoraneFirmWare"))
             Set_Lang();
-        else if (TableEditorFrame *editor = m_windows.editor(name))
+        else if (EditorFrame *editor = m_windows.editor(name))
             editor->Set_Lang();
         else
             WindowPlan::relabel(name, m_windows);
@@ -352,7 +352,7 @@ bool TFVelmoraneFirmWare::dispatchEditor(QObject *sender) {
         return false;
     const WindowPlan::HiddenButton &hidden = WindowPlan::hiddenButtons().at(i);
     // An editor shows its own errors; its modal result is of no interest here.
-    if (TableEditorFrame *editor = hidden.editor ? m_windows.editor(hidden.editor->windowClass) : nullptr)
+    if (EditorFrame *editor = hidden.editor ? m_windows.editor(hidden.editor->windowClass) : nullptr)
         editor->exec();
     else if (hidden.writer)
         hidden.writer->run(m_state, m_services);

@@ -9,7 +9,7 @@
 #include "options/USoftOptions.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 
 #include <algorithm>
 
