@@ -6,9 +6,9 @@
 // and the DMX editor (512 rows).
 // Usage: bench_editors [runs]   (uses the offscreen platform unless DISPLAY is set)
 #include "base/UComon.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorRegistry.h"
-#include "editors/EditorFrame.h"
 #include "lang/ULanguage.h"
 
 #include <QApplication>
@@ -156,7 +156,6 @@ Stats stats(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v.back()};
 }
-
 
 struct Timing {
     double open;

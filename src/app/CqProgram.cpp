@@ -2,8 +2,8 @@
 
 #include "app/UVelmoraneFirmWare.h"
 #include "app/WindowPlan.h"
-#include "editors/EditorRegistry.h"
 #include "editors/EditorFrame.h"
+#include "editors/EditorRegistry.h"
 
 QWidget *TWindows::window(const QString &windowClass) const {
     for (const auto &[name, w] : created) {

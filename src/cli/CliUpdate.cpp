@@ -7,12 +7,12 @@
 #include "platform/CurlLibrary.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
-#include "updatewizard/DeviceList.h"
-#include "updatewizard/PingTest.h"
-#include "updatewizard/UpdaterCommand.h"
 #include "updater/ConsoleReport.h"
 #include "updater/StepLog.h"
 #include "updater/UpdaterRun.h"
+#include "updatewizard/DeviceList.h"
+#include "updatewizard/PingTest.h"
+#include "updatewizard/UpdaterCommand.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -29,8 +29,7 @@ Qt::WindowFlags frameFlags(const EditorDeclaration &d) {
 
 } // namespace
 
-EditorFrame::EditorFrame(UComon &state, IMessages &messages, QWidget *parent,
-                                   const EditorDeclaration &declaration)
+EditorFrame::EditorFrame(UComon &state, IMessages &messages, QWidget *parent, const EditorDeclaration &declaration)
     : LateBuiltDialog(parent, frameFlags(declaration)), m_state(state), m_messages(messages),
       m_declaration(declaration) {
     FormCreate();

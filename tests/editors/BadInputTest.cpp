@@ -6,9 +6,9 @@
 #include "base/CqError.h"
 #include "base/XmlLimits.h"
 #include "editors/EditorFile.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorTable.h"
 #include "editors/ModbusAccess.h"
-#include "editors/EditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QDir>
@@ -37,9 +37,7 @@ const Editor kEditors[] = {
      "NPoint=\"2\" PollTime=\"100\" MaxError=\"3\" Position=\"0\" Bit=\"\" Swap=\"Y\" Swap_Word=\"N\" "
      "Mnemonic=\"first\"/></Modbus_Read>",
      ModbusAccess::Variant::TcpMaster, 13,
-     [](TestProgram &p) -> EditorFrame * {
-         return p.program().windows().editor("TFModbus_TCP_Master_Set_Access");
-     }},
+     [](TestProgram &p) -> EditorFrame * { return p.program().windows().editor("TFModbus_TCP_Master_Set_Access"); }},
     {"Set Access", QStringLiteral("PROJECTS/Line3/Modbus_Access.xml"), "EtherNetIP_to_Modbus",
      "<Modbus_Read><row Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"2\" PollTime=\"100\" "
      "MaxError=\"3\" Position=\"0\" Bit=\"\" Swap=\"Y\" Mnemonic=\"first\"/></Modbus_Read>",
@@ -81,8 +79,8 @@ TEST(EditorBadInput, ASoundFileFillsTheRows) {
         Session s;
         s.p.writeFile(e.file, soundFile(e));
         s.p.start();
-        s.whileOpen(
-            e, [&](EditorFrame &w) { EXPECT_EQ(w.file().table(0).cell(e.mnemonicColumn, 1), "first") << e.what; });
+        s.whileOpen(e,
+                    [&](EditorFrame &w) { EXPECT_EQ(w.file().table(0).cell(e.mnemonicColumn, 1), "first") << e.what; });
         EXPECT_TRUE(s.p.messages.errors.isEmpty()) << e.what;
     }
 }
@@ -158,8 +156,7 @@ TEST(EditorBadInput, BadParameterFileShowsTheErrorAndEmptyTables) {
         for (const Case &c : parGens) {
             s.p.writeFile(kParGen, c.bytes);
             s.p.messages.errors.clear();
-            s.whileOpen(e,
-                        [&](EditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 0) << e.what << ", " << c.what; });
+            s.whileOpen(e, [&](EditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 0) << e.what << ", " << c.what; });
             ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what << ", " << c.what;
             EXPECT_TRUE(namesFile(s.p.messages.errors[0], s.p.path(kParGen)))
                 << e.what << ", " << c.what << ": " << s.p.messages.errors[0].toStdString();

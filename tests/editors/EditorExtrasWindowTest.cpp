@@ -3,9 +3,9 @@
 #include "GridDriver.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
 #include "editors/GridBody.h"
-#include "editors/EditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QFileInfo>

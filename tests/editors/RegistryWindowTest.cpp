@@ -3,10 +3,10 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorRegistry.h"
 #include "editors/GridBody.h"
-#include "editors/EditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
-#include "editors/EditorGrid.h"
 #include "editors/EditorFrame.h"
+#include "editors/EditorGrid.h"
 #include "widgets/LbButton.h"
 
 #include <QTabWidget>
