@@ -18,11 +18,10 @@ CqProgram::CqProgram(UComon &state, Services &services) {
     auto *main = new TFVelmoraneFirmWare(state, services, m_windows);
     m_windows.FVelmoraneFirmWare = main;
     m_windows.created.append({QStringLiteral("TFVelmoraneFirmWare"), main});
-    for (const WindowPlan::Window &planned : WindowPlan::windows()) {
-        const QString name = QLatin1String(planned.windowClass);
+    for (const QString &name : WindowPlan::creationOrder()) {
         QWidget *w = nullptr;
-        if (planned.create) {
-            w = planned.create(state, services, m_windows);
+        if (const WindowPlan::FixedWindow *fixed = WindowPlan::fixedWindow(name)) {
+            w = fixed->create ? fixed->create(state, services, m_windows) : nullptr;
         } else if (const EditorDeclaration *editor = EditorRegistry::find(name)) {
             auto *frame = new EditorFrame(state, *services.messages, main, *editor);
             m_windows.editors.insert(name, frame);

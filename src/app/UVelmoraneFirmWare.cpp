@@ -11,6 +11,7 @@
 #include "comm/UParGen.h"
 #include "descriptors/DescriptorActions.h"
 #include "editors/EditorFrame.h"
+#include "editors/HiddenButtons.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "options/USoftOptions.h"
@@ -48,7 +49,7 @@ constexpr int kStepTop[] = {128, 172, 216, 260, 304, 348, 392, 436, 480};
 constexpr int kStepText[] = {1, 2, 3, 4, 5, 6, 7, 8, 60};
 static_assert(std::size(kStepText) == std::size(kStepTop));
 // A hidden button added past the last step's row would have no place.
-static_assert(WindowPlan::First_Hidden_Row + WindowPlan::Hidden_Rows <= std::size(kStepTop));
+static_assert(HiddenButtons::First_Row + HiddenButtons::Rows <= std::size(kStepTop));
 
 void setFont(QWidget *w, int pixelSize, bool bold, const QColor *colour = nullptr) {
     QFont font = w->font();
@@ -198,8 +199,8 @@ void TFVelmoraneFirmWare::createButtons() {
     // One drawing serves every hidden button: they share the picture.
     const QIcon table = makeIcon(IconKind::Table);
     for (const WindowPlan::HiddenButton &e : WindowPlan::hiddenButtons()) {
-        const int column = i % WindowPlan::Hidden_Per_Row;
-        const int row = WindowPlan::First_Hidden_Row + i / WindowPlan::Hidden_Per_Row;
+        const int column = i % HiddenButtons::Per_Row;
+        const int row = HiddenButtons::First_Row + i / HiddenButtons::Per_Row;
         LbButton *b = addButton(e.objectName.toLatin1().constData(), 80 + 178 * column, kStepTop[row] - 16, 170, 36);
         b->setIcon(table);
         b->hide();
