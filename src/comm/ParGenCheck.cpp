@@ -31,7 +31,7 @@ std::optional<ParGenFault> checkParGen(const ParGenSettings &s) {
         return ParGenFault{458, limit};
     if (!inRange(s.NB_Output, 0, ParGenSettings::MaxBytes))
         return ParGenFault{459, limit};
-    if (!inRange(s.ID_DEV, 0, 63))
+    if (!inRange(s.ID_DEV, 0, ParGenSettings::MaxNodeAddress))
         return ParGenFault{469, {}};
     return std::nullopt;
 }

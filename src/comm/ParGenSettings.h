@@ -13,6 +13,8 @@ class ParGenDocument;
 struct ParGenSettings {
     static constexpr int FixedPort = 44818;
     static constexpr int MaxBytes = 455;
+    // The DeviceNet node address (MAC ID) of the converter: 0 to this.
+    static constexpr int MaxNodeAddress = 63;
     static constexpr int NoBaudRate = -1;
     // Items of the baud-rate list, by index.
     static inline const QStringList BaudRates = {QStringLiteral("125K"), QStringLiteral("250K"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/ParGenSettings.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -45,7 +47,8 @@ inline constexpr quint32 RpiDefault = 100000;
 // produces for the DeviceNet master (the master's input), and the reverse: the
 // master's output bytes reach the scanner as its input.
 namespace DeviceNet {
-inline constexpr int MaxNodeAddress = 63;
+// The node addresses the converter takes are those the dialog admits.
+inline constexpr int MaxNodeAddress = ParGenSettings::MaxNodeAddress;
 } // namespace DeviceNet
 
 } // namespace ConverterIdentity
