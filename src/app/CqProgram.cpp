@@ -24,7 +24,8 @@ QWidget *TWindows::window(const QString &windowClass) const {
 namespace {
 
 // The windows that are not table editors, by class.
-QWidget *createFixedWindow(const QString &name, UComon &state, Services &services, TWindows &w) {
+QWidget *createFixedWindow(const QString &name, UComon &state, Services &services, ISoftOptionsHost &host,
+                           TWindows &w) {
     QWidget *main = w.FVelmoraneFirmWare;
     if (name == QLatin1String("TFNew_Project"))
         return w.FNew_Project = new TFNew_Project(state, services, main);
@@ -35,7 +36,7 @@ QWidget *createFixedWindow(const QString &name, UComon &state, Services &service
     if (name == QLatin1String("TFParGen"))
         return w.FParGen = new TFParGen(state, services, main);
     if (name == QLatin1String("TFSoftOptions"))
-        return w.FSoftOptions = new TFSoftOptions(state, services, main);
+        return w.FSoftOptions = new TFSoftOptions(state, services, host, main);
     if (name == QLatin1String("TFBootTCP"))
         return w.FBootTCP = new TFBootTCP(state, services, main);
     if (name == QLatin1String("TFAdvanceFunctions"))
@@ -57,11 +58,24 @@ CqProgram::CqProgram(UComon &state, Services &services) {
             m_windows.editors.insert(name, frame);
             w = frame;
         } else if (name != QLatin1String("TFVelmoraneFirmWare")) {
-            w = createFixedWindow(name, state, services, m_windows);
+            w = createFixedWindow(name, state, services, *this, m_windows);
         }
         if (w)
             m_windows.created.append({name, w});
     }
+}
+
+void CqProgram::relabelWindows() {
+    mainWindow().Change_Language();
+}
+
+void CqProgram::applyTimerRule() {
+    mainWindow().applyTimerRule();
+}
+
+void CqProgram::openAdvanceFunctions() {
+    if (m_windows.FAdvanceFunctions)
+        m_windows.FAdvanceFunctions->exec();
 }
 
 // The other windows are children of the main window and go with it.

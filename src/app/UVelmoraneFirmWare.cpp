@@ -1,6 +1,5 @@
 #include "app/UVelmoraneFirmWare.h"
 
-#include "app/ClickLabel.h"
 #include "app/Icons.h"
 #include "app/SettingsFile.h"
 #include "app/UAbout.h"
@@ -18,6 +17,7 @@
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
 #include "update/UBootTCP.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/LbButton.h"
 #include "widgets/WindowPlacement.h"
 
