@@ -2,15 +2,14 @@
 
 #include "app/TWindows.h"
 #include "base/Services.h"
-#include "options/SoftOptionsHost.h"
 
 #include <memory>
 
 class UComon;
 
 // Creates every window of the program once, in the fixed start-up order, and
-// keeps them until the program ends. Hosts Software Options.
-class CqProgram : private ISoftOptionsHost {
+// keeps them until the program ends.
+class CqProgram {
 public:
     CqProgram(UComon &state, Services &services);
     ~CqProgram();
@@ -21,9 +20,5 @@ public:
     TFVelmoraneFirmWare &mainWindow() { return *m_windows.FVelmoraneFirmWare; }
 
 private:
-    void relabelWindows() override;
-    void applyTimerRule() override;
-    void openAdvanceFunctions() override;
-
     TWindows m_windows;
 };

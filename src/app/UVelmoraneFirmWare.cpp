@@ -3,15 +3,16 @@
 #include "app/Icons.h"
 #include "app/SettingsFile.h"
 #include "app/UAbout.h"
+#include "app/WindowPlan.h"
 #include "base/ErrorDisplay.h"
 #include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "comm/UParGen.h"
 #include "descriptors/DescriptorActions.h"
-#include "editors/EditorRegistry.h"
 #include "editors/TableEditorFrame.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
+#include "options/UAdvanceFunctions.h"
 #include "options/USoftOptions.h"
 #include "options/VersionCheck.h"
 #include "projects/UNew_Project.h"
@@ -46,6 +47,9 @@ constexpr BackgroundEntry kBackgroundEntries[] = {
 
 constexpr int kStepTop[] = {128, 172, 216, 260, 304, 348, 392, 436, 480};
 constexpr int kStepText[] = {1, 2, 3, 4, 5, 6, 7, 8, 60};
+static_assert(std::size(kStepText) == std::size(kStepTop));
+// A hidden button added past the last step's row would have no place.
+static_assert(WindowPlan::First_Hidden_Row + WindowPlan::Hidden_Rows <= std::size(kStepTop));
 
 void setFont(QWidget *w, int pixelSize, bool bold, const QColor *colour = nullptr) {
     QFont font = w->font();
@@ -194,9 +198,10 @@ void TFVelmoraneFirmWare::createButtons() {
     int i = 0;
     // One drawing serves every hidden button: they share the picture.
     const QIcon table = makeIcon(IconKind::Table);
-    for (const EditorRegistry::HiddenButton &e : EditorRegistry::hiddenButtons()) {
-        LbButton *b =
-            addButton(e.objectName.toLatin1().constData(), 80 + 178 * (i % 3), kStepTop[3 + i / 3] - 16, 170, 36);
+    for (const WindowPlan::HiddenButton &e : WindowPlan::hiddenButtons()) {
+        const int column = i % WindowPlan::Hidden_Per_Row;
+        const int row = WindowPlan::First_Hidden_Row + i / WindowPlan::Hidden_Per_Row;
+        LbButton *b = addButton(e.objectName.toLatin1().constData(), 80 + 178 * column, kStepTop[row] - 16, 170, 36);
         b->setIcon(table);
         b->hide();
         m_editorButtons.append(b);
@@ -219,7 +224,7 @@ void TFVelmoraneFirmWare::Set_Lang() {
     Btn_Open->setToolTip(m_state.T(31));
     Btn_Prm_Gen->setToolTip(m_state.T(32));
     Btn_CreateBin->setToolTip(m_state.T(33));
-    const QList<EditorRegistry::HiddenButton> &hidden = EditorRegistry::hiddenButtons();
+    const QList<WindowPlan::HiddenButton> &hidden = WindowPlan::hiddenButtons();
     for (qsizetype i = 0; i < m_editorButtons.size(); ++i) {
         m_editorButtons[i]->setText(m_state.T(hidden[i].caption));
         m_editorButtons[i]->setToolTip(m_state.T(hidden[i].hint));
@@ -243,27 +248,14 @@ void TFVelmoraneFirmWare::showConfigurationLines() {
 }
 
 void TFVelmoraneFirmWare::Change_Language() {
-    for (const QString &name : EditorRegistry::relabelOrder()) {
+    for (const QString &name : WindowPlan::relabelOrder()) {
         if (name == QLatin1String("TFVelmoraneFirmWare"))
             Set_Lang();
         else if (TableEditorFrame *editor = m_windows.editor(name))
             editor->Set_Lang();
         else
-            relabelWindow(name);
+            WindowPlan::relabel(name, m_windows);
     }
-}
-
-void TFVelmoraneFirmWare::relabelWindow(const QString &name) {
-    if (name == QLatin1String("TFBootTCP") && m_windows.FBootTCP)
-        m_windows.FBootTCP->Set_Lang();
-    else if (name == QLatin1String("TFNew_Project") && m_windows.FNew_Project)
-        m_windows.FNew_Project->Set_Lang();
-    else if (name == QLatin1String("TFOpenConf") && m_windows.FOpenConf)
-        m_windows.FOpenConf->Set_Lang();
-    else if (name == QLatin1String("TFParGen") && m_windows.FParGen)
-        m_windows.FParGen->Set_Lang();
-    else if (name == QLatin1String("TFSoftOptions") && m_windows.FSoftOptions)
-        m_windows.FSoftOptions->Set_Lang();
 }
 
 void TFVelmoraneFirmWare::Set_Files() {
@@ -283,6 +275,11 @@ void TFVelmoraneFirmWare::Open_Project() {
     m_state.setActiveProject(m_windows.FOpenConf->Name_Conf);
     showConfigurationLines();
     Set_Files();
+}
+
+void TFVelmoraneFirmWare::openAdvanceFunctions() {
+    if (m_windows.FAdvanceFunctions)
+        m_windows.FAdvanceFunctions->exec();
 }
 
 void TFVelmoraneFirmWare::applyTimerRule() {
@@ -359,12 +356,12 @@ bool TFVelmoraneFirmWare::dispatchEditor(QObject *sender) {
     const qsizetype i = m_editorButtons.indexOf(button);
     if (i < 0)
         return false;
-    const EditorRegistry::HiddenButton &hidden = EditorRegistry::hiddenButtons().at(i);
+    const WindowPlan::HiddenButton &hidden = WindowPlan::hiddenButtons().at(i);
     // An editor shows its own errors; its modal result is of no interest here.
-    if (TableEditorFrame *editor = m_windows.editor(hidden.window))
+    if (TableEditorFrame *editor = hidden.editor ? m_windows.editor(hidden.editor->windowClass) : nullptr)
         editor->exec();
-    else if (!hidden.writer.isEmpty())
-        runDescriptorWriter(hidden.writer, m_state, m_services);
+    else if (hidden.writer)
+        hidden.writer->run(m_state, m_services);
     return true;
 }
 

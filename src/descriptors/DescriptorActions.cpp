@@ -41,11 +41,16 @@ void exportGsd(UComon &state, Services &services) {
 
 } // namespace
 
-void runDescriptorWriter(const QString &writer, UComon &state, Services &services) {
-    runGuarded(*services.messages, [&] {
-        if (writer == QLatin1String("EDS"))
-            Build_EDS_File(state, services);
-        else if (writer == QLatin1String("GSD"))
-            exportGsd(state, services);
-    });
+const QList<DescriptorButton> &descriptorButtons() {
+    static const QList<DescriptorButton> buttons = {
+        {"Btn_CANopen_EDS", 29, 42,
+         [](UComon &state, Services &services) {
+             runGuarded(*services.messages, [&] { Build_EDS_File(state, services); });
+         }},
+        {"Btn_PROFIBUS_GSD", 27, 38,
+         [](UComon &state, Services &services) {
+             runGuarded(*services.messages, [&] { exportGsd(state, services); });
+         }},
+    };
+    return buttons;
 }

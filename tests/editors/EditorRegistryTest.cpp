@@ -18,43 +18,6 @@ QList<qint32> fallbacks(const EditorDeclaration &d) {
     return sizes;
 }
 
-TEST(EditorRegistry, EditorsStandInTheWindowCreationOrder) {
-    const QStringList &order = EditorRegistry::windowOrder();
-    ASSERT_EQ(order.size(), 24);
-    EXPECT_EQ(order.first(), "TFVelmoraneFirmWare");
-    EXPECT_EQ(order.last(), "TFReStart_Devices");
-    qsizetype last = -1;
-    for (const EditorDeclaration *d : EditorRegistry::built()) {
-        const qsizetype at = order.indexOf(d->windowClass);
-        EXPECT_GT(at, last) << d->windowClass.toStdString();
-        last = at;
-    }
-    // Change_Language relabels exactly the editors that say so.
-    for (const EditorDeclaration *d : EditorRegistry::built())
-        EXPECT_EQ(EditorRegistry::relabelOrder().contains(d->windowClass), d->relabel) << d->windowClass.toStdString();
-}
-
-TEST(EditorRegistry, SeventeenHiddenButtonsInClickOrder) {
-    const QList<EditorRegistry::HiddenButton> &buttons = EditorRegistry::hiddenButtons();
-    ASSERT_EQ(buttons.size(), 17);
-    EXPECT_EQ(buttons.first().objectName, "Btn_Set_Access");
-    EXPECT_EQ(buttons.at(8).writer, "EDS");
-    EXPECT_EQ(buttons.at(9).writer, "GSD");
-    EXPECT_EQ(buttons.last().objectName, "Btn_CAN_Send_Info");
-    for (const EditorDeclaration *d : EditorRegistry::built()) {
-        if (d->button.objectName.isEmpty())
-            continue;
-        const auto it = std::find_if(buttons.begin(), buttons.end(),
-                                     [&](const auto &b) { return b.objectName == d->button.objectName; });
-        ASSERT_NE(it, buttons.end()) << d->windowClass.toStdString();
-        EXPECT_EQ(it->window, d->windowClass);
-    }
-    for (const auto &b : buttons) {
-        EXPECT_GE(b.caption, 0) << b.objectName.toStdString();
-        EXPECT_TRUE(b.window.isEmpty() || b.writer.isEmpty()) << b.objectName.toStdString();
-    }
-}
-
 // Every built editor's checks resolve their attribute names, its file lies in the
 // configuration folder under its declared name, and an empty file validates.
 TEST(EditorRegistry, EveryDeclarationIsComplete) {
