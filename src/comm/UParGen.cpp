@@ -5,6 +5,7 @@
 #include "comm/ParGenCheck.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenFile.h"
+#include "widgets/LbButton.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
@@ -25,6 +26,22 @@ TFParGen::TFParGen(UComon &state, Services &services, QWidget *parent)
 void TFParGen::FormCreate() {
     applyWindowStyle(this);
     Set_Lang();
+}
+
+void TFParGen::buildControls() {
+    createControls();
+    // The controls hold these until a readable file is loaded.
+    showValues(ParGenSettings::creationValues());
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    connect(CB_Baud_DNET_Slave, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+    connect(CB_EN_GAT, &QCheckBox::clicked, this, &TFParGen::On_Click);
+    for (QLineEdit *edit : m_octetChain)
+        edit->installEventFilter(this);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+    Set_Lang();
+    Is_Change = false;
 }
 
 void TFParGen::showValues(const ParGenSettings &values) {

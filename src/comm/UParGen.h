@@ -50,9 +50,10 @@ private:
     bool KeyPress(QLineEdit *field);
     ParGenSettings readControls() const;
     void showValues(const ParGenSettings &values);
-
-    // The controls, their places and the boxes' collapse (UParGenLayout.cpp).
     void buildControls() override;
+
+    // The controls, their places and texts and the boxes' collapse (UParGenLayout.cpp).
+    void createControls();
     void createEtherNetIP();
     void createDeviceNet();
     void createButtons();

@@ -102,7 +102,7 @@ LbButton *TFParGen::addBoxButton(QGroupBox *box, const QString &name, bool colla
     return button;
 }
 
-void TFParGen::buildControls() {
+void TFParGen::createControls() {
     L_SW_Code = addLabel(this, QStringLiteral("L_SW_Code"), 16, 8);
     setLabelFont(L_SW_Code, 32, false);
     setText(L_SW_Code, UComon::SW_Code);
@@ -111,23 +111,11 @@ void TFParGen::buildControls() {
     createEtherNetIP();
     createDeviceNet();
     createButtons();
-    // The controls hold these until a readable file is loaded.
-    showValues(ParGenSettings::creationValues());
-
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
-        connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
-    connect(CB_Baud_DNET_Slave, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
-    connect(CB_EN_GAT, &QCheckBox::clicked, this, &TFParGen::On_Click);
-    for (QLineEdit *edit : m_octetChain)
-        edit->installEventFilter(this);
-
     Collapse_Expand_Creation();
     setText(L_EtherNetIP_Port, m_state.T(408));
     E_PORT->setEnabled(false);
     E_PORT->setGeometry(82, 188, 192, kEditHeight);
     Move_GroupBoxs();
-    Set_Lang();
-    Is_Change = false;
 }
 
 void TFParGen::createEtherNetIP() {
@@ -190,8 +178,6 @@ void TFParGen::createButtons() {
         // Enter in a field must not press a button.
         b->setAutoDefault(false);
     }
-    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
-    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
 }
 
 void TFParGen::Collapse_Expand_Creation() {

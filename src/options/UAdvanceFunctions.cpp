@@ -6,6 +6,7 @@
 #include "options/AdvanceCommands.h"
 #include "options/AdvancePolls.h"
 #include "options/AdvanceSetup.h"
+#include "widgets/LbButton.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QComboBox>
@@ -35,6 +36,22 @@ void TFAdvanceFunctions::FormCreate() {
 
 void TFAdvanceFunctions::buildControls() {
     createControls();
+    using Click = void (TFAdvanceFunctions::*)();
+    const std::pair<LbButton *, Click> actions[] = {
+        {Btn_Exit, &TFAdvanceFunctions::Btn_ExitClick},
+        {Btn_Read_Status, &TFAdvanceFunctions::Btn_Read_StatusClick},
+        {Btn_Write_Status, &TFAdvanceFunctions::Btn_Write_StatusClick},
+        {Btn_Copy, &TFAdvanceFunctions::Btn_CopyClick},
+        {Btn_Read_Errors, &TFAdvanceFunctions::Btn_Read_ErrorsClick},
+        {Btn_Read_Status_Transparent_Mode, &TFAdvanceFunctions::Btn_Read_Status_Transparent_ModeClick},
+        {Btn_Write_Status_Transparent_Mode, &TFAdvanceFunctions::Btn_Write_Status_Transparent_ModeClick},
+        {Btn_B5_Write, &TFAdvanceFunctions::Btn_B5_WriteClick},
+        {Btn_B6_Write, &TFAdvanceFunctions::Btn_B6_WriteClick},
+    };
+    // A failing command is shown; the window stays open.
+    for (const auto &[button, click] : actions)
+        connect(button, &QPushButton::clicked, this,
+                [this, click] { runGuarded(*m_services.messages, [this, click] { (this->*click)(); }); });
     IdUDPS1 = DatagramSocket::open(m_socketError);
     if (IdUDPS1)
         IdUDPS1->setOnReadyRead([this] { receive(); });

@@ -58,13 +58,14 @@ private:
     QWidget *createErrorsTab();
     QWidget *createTransparentTab();
     QWidget *createCommandsTab();
-    LbButton *addButton(QWidget *parent, const char *name, void (TFAdvanceFunctions::*handler)());
+    LbButton *addButton(QWidget *parent, const char *name);
     QLabel *addLabel(QWidget *parent, const char *name, int left, int top);
     QComboBox *addChoice(QWidget *parent, const char *name, int left, int top);
     void receive();
     void send(const QByteArray &datagram);
     void buildControls() override;
-    // The controls and their places (UAdvanceFunctionsLayout.cpp).
+
+    // The controls, their places and texts (UAdvanceFunctionsLayout.cpp).
     void createControls();
     void createPages();
     void applyTexts();

@@ -1,7 +1,6 @@
 // The controls of Advanced Functions, their places and their texts.
 #include "options/UAdvanceFunctions.h"
 
-#include "base/ErrorDisplay.h"
 #include "base/UComon.h"
 #include "editors/EditorGrid.h"
 #include "options/AdvancePolls.h"
@@ -50,7 +49,7 @@ void TFAdvanceFunctions::createControls() {
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("P_Button"));
     bottom->setFixedHeight(40);
-    Btn_Exit = addButton(bottom, "Btn_Exit", &TFAdvanceFunctions::Btn_ExitClick);
+    Btn_Exit = addButton(bottom, "Btn_Exit");
     Btn_Exit->setGeometry(QRect(QPoint(16, 6), kButtonSize));
     main->addWidget(bottom);
 }
@@ -68,9 +67,9 @@ QWidget *TFAdvanceFunctions::createStatusTab() {
     sheet->setObjectName(QStringLiteral("TS_B0B1"));
     QVBoxLayout *layout = bareLayout(sheet, 4);
     auto *row = new QHBoxLayout;
-    Btn_Read_Status = addButton(sheet, "Btn_Read_Status", &TFAdvanceFunctions::Btn_Read_StatusClick);
-    Btn_Write_Status = addButton(sheet, "Btn_Write_Status", &TFAdvanceFunctions::Btn_Write_StatusClick);
-    Btn_Copy = addButton(sheet, "Btn_Copy", &TFAdvanceFunctions::Btn_CopyClick);
+    Btn_Read_Status = addButton(sheet, "Btn_Read_Status");
+    Btn_Write_Status = addButton(sheet, "Btn_Write_Status");
+    Btn_Copy = addButton(sheet, "Btn_Copy");
     for (LbButton *b : {Btn_Read_Status, Btn_Write_Status, Btn_Copy})
         row->addWidget(b);
     row->addStretch(1);
@@ -85,7 +84,7 @@ QWidget *TFAdvanceFunctions::createErrorsTab() {
     sheet->setObjectName(QStringLiteral("TS_B2"));
     QVBoxLayout *layout = bareLayout(sheet, 4);
     auto *row = new QHBoxLayout;
-    Btn_Read_Errors = addButton(sheet, "Btn_Read_Errors", &TFAdvanceFunctions::Btn_Read_ErrorsClick);
+    Btn_Read_Errors = addButton(sheet, "Btn_Read_Errors");
     row->addWidget(Btn_Read_Errors);
     row->addStretch(1);
     layout->addLayout(row);
@@ -98,15 +97,13 @@ QWidget *TFAdvanceFunctions::createTransparentTab() {
     auto *sheet = new QWidget(PageControl1);
     sheet->setObjectName(QStringLiteral("TS_B3B4"));
     L_RS_TransparentMode = addLabel(sheet, "L_RS_TransparentMode", 16, 16);
-    Btn_Read_Status_Transparent_Mode = addButton(sheet, "Btn_Read_Status_Transparent_Mode",
-                                                 &TFAdvanceFunctions::Btn_Read_Status_Transparent_ModeClick);
+    Btn_Read_Status_Transparent_Mode = addButton(sheet, "Btn_Read_Status_Transparent_Mode");
     Btn_Read_Status_Transparent_Mode->setGeometry(QRect(QPoint(16, 38), kButtonSize));
     L_Status_TransparenMode = addLabel(sheet, "L_Status_TransparenMode", 142, 45);
     L_Status_TransparenMode->setText(kNoStatus);
     L_WS_TransparentMode = addLabel(sheet, "L_WS_TransparentMode", 16, 96);
     CB_WS_TransparentMode = addChoice(sheet, "CB_WS_TransparentMode", 16, 120);
-    Btn_Write_Status_Transparent_Mode = addButton(sheet, "Btn_Write_Status_Transparent_Mode",
-                                                  &TFAdvanceFunctions::Btn_Write_Status_Transparent_ModeClick);
+    Btn_Write_Status_Transparent_Mode = addButton(sheet, "Btn_Write_Status_Transparent_Mode");
     Btn_Write_Status_Transparent_Mode->setGeometry(QRect(QPoint(142, 118), kButtonSize));
     return sheet;
 }
@@ -120,7 +117,7 @@ QWidget *TFAdvanceFunctions::createCommandsTab() {
     E_B5_IDSlave->setObjectName(QStringLiteral("E_B5_IDSlave"));
     E_B5_IDSlave->setGeometry(110, 42, 60, 22);
     CB_B5_EnableDisable = addChoice(sheet, "CB_B5_EnableDisable", 180, 41);
-    Btn_B5_Write = addButton(sheet, "Btn_B5_Write", &TFAdvanceFunctions::Btn_B5_WriteClick);
+    Btn_B5_Write = addButton(sheet, "Btn_B5_Write");
     Btn_B5_Write->setGeometry(QRect(QPoint(300, 39), kButtonSize));
     L_Title_B6 = addLabel(sheet, "L_Title_B6", 16, 96);
     L_B6_NumPoll = addLabel(sheet, "L_B6_NumPoll", 16, 126);
@@ -128,16 +125,14 @@ QWidget *TFAdvanceFunctions::createCommandsTab() {
     E_B6_NumPoll->setObjectName(QStringLiteral("E_B6_NumPoll"));
     E_B6_NumPoll->setGeometry(110, 122, 60, 22);
     CB_B6_EnableDisable = addChoice(sheet, "CB_B6_EnableDisable", 180, 121);
-    Btn_B6_Write = addButton(sheet, "Btn_B6_Write", &TFAdvanceFunctions::Btn_B6_WriteClick);
+    Btn_B6_Write = addButton(sheet, "Btn_B6_Write");
     Btn_B6_Write->setGeometry(QRect(QPoint(300, 119), kButtonSize));
     return sheet;
 }
 
-LbButton *TFAdvanceFunctions::addButton(QWidget *parent, const char *name, void (TFAdvanceFunctions::*handler)()) {
+LbButton *TFAdvanceFunctions::addButton(QWidget *parent, const char *name) {
     auto *button = new LbButton(parent, QLatin1String(name));
     button->setFixedSize(kButtonSize);
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { runGuarded(*m_services.messages, [this, handler] { (this->*handler)(); }); });
     return button;
 }
 
