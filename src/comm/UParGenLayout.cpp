@@ -68,7 +68,8 @@ void setLabelFont(QLabel *label, int pixelSize, bool bold) {
     label->setPalette(palette);
 }
 
-void setText(QLabel *label, const QString &text) {
+// The label takes the size of its text.
+void setFittedText(QLabel *label, const QString &text) {
     label->setText(text);
     label->adjustSize();
 }
@@ -105,14 +106,14 @@ LbButton *TFParGen::addBoxButton(QGroupBox *box, const QString &name, bool colla
 void TFParGen::createControls() {
     L_SW_Code = addLabel(this, QStringLiteral("L_SW_Code"), 16, 8);
     setLabelFont(L_SW_Code, 32, false);
-    setText(L_SW_Code, UComon::SW_Code);
+    setFittedText(L_SW_Code, UComon::SW_Code);
     L_SW_Desc = addLabel(this, QStringLiteral("L_SW_Desc"), 16, 42);
     setLabelFont(L_SW_Desc, 0, true);
     createEtherNetIP();
     createDeviceNet();
     createButtons();
     Collapse_Expand_Creation();
-    setText(L_EtherNetIP_Port, m_state.T(408));
+    setFittedText(L_EtherNetIP_Port, m_state.T(408));
     E_PORT->setEnabled(false);
     E_PORT->setGeometry(82, 188, 192, kEditHeight);
     Move_GroupBoxs();
@@ -134,9 +135,10 @@ void TFParGen::createEtherNetIP() {
             (*fields)[i] = addEdit(GB_EtherNetIP, name, kOctetLefts[i], top, kOctetWidth);
             m_octetChain[chain++] = (*fields)[i];
             if (i < 3)
-                setText(addLabel(GB_EtherNetIP, QStringLiteral("L_Dot_%1%2").arg(QLatin1String(prefix)).arg(i + 1),
-                                 kOctetLefts[i] + kOctetWidth + 1, top + 4),
-                        QStringLiteral("."));
+                setFittedText(addLabel(GB_EtherNetIP,
+                                       QStringLiteral("L_Dot_%1%2").arg(QLatin1String(prefix)).arg(i + 1),
+                                       kOctetLefts[i] + kOctetWidth + 1, top + 4),
+                              QStringLiteral("."));
         }
     }
     CB_EN_GAT = new QCheckBox(GB_EtherNetIP);
@@ -255,19 +257,19 @@ void TFParGen::Set_Lang() {
     setWindowTitle(m_state.T(400));
     if (!controlsBuilt())
         return;
-    setText(L_SW_Desc, m_state.T(401));
+    setFittedText(L_SW_Desc, m_state.T(401));
     Btn_OK->setText(m_state.T(402));
     Btn_Cancel->setText(m_state.T(403));
     GB_EtherNetIP->setTitle(m_state.T(404));
-    setText(L_EtherNetIP_IP, m_state.T(405));
-    setText(L_EtherNetIP_SM, m_state.T(406));
+    setFittedText(L_EtherNetIP_IP, m_state.T(405));
+    setFittedText(L_EtherNetIP_SM, m_state.T(406));
     CB_EN_GAT->setText(m_state.T(407));
-    setText(L_EtherNetIP_Port, m_state.T(408));
-    setText(L_EtherNetIP_NumIn, m_state.T(409));
-    setText(L_EtherNetIP_NumOut, m_state.T(410));
+    setFittedText(L_EtherNetIP_Port, m_state.T(408));
+    setFittedText(L_EtherNetIP_NumIn, m_state.T(409));
+    setFittedText(L_EtherNetIP_NumOut, m_state.T(410));
     GB_DNET_Slave->setTitle(m_state.T(440));
-    setText(L_DNS_IDDev, m_state.T(441));
-    setText(L_DNS_Baud, m_state.T(442));
+    setFittedText(L_DNS_IDDev, m_state.T(441));
+    setFittedText(L_DNS_Baud, m_state.T(442));
     for (LbButton *b : {Btn_EtherNetIP_Collapse, Btn_DeviceNet_Slave_Collapse})
         b->setToolTip(m_state.T(443));
     for (LbButton *b : {Btn_EtherNetIP_Expande, Btn_DeviceNet_Slave_Expande})
