@@ -1,7 +1,8 @@
-#include "descriptors/UEds.h"
+#include "descriptors/EdsInputs.h"
 
 #include "base/CqError.h"
 #include "base/IntegerText.h"
+#include "editors/CanOpenColumns.h"
 #include "editors/EditorGroups.h"
 
 #include <QDir>
@@ -18,8 +19,8 @@ const LenientSection &section(const QList<LenientSection> &sections, int i, cons
                               const QString &file) {
     const LenientSection &s = sections.at(i);
     if (!s.present)
-        throw CqError(QStringLiteral("%1: the element \"%2\" is missing")
-                          .arg(shown(file), format.tables.at(i).section));
+        throw CqError(
+            QStringLiteral("%1: the element \"%2\" is missing").arg(shown(file), format.tables.at(i).section));
     return s;
 }
 
@@ -36,8 +37,8 @@ QList<EdsPdo> pdoList(const LenientSection &s, const QString &sectionName, const
     QList<EdsPdo> list;
     for (qsizetype r = 0; r < s.rows.size(); ++r) {
         EdsPdo p;
-        p.cobId = static_cast<quint32>(numberOr(s.rows.at(r), QStringLiteral("COB-ID"), 0));
-        p.dimension = numberOr(s.rows.at(r), QStringLiteral("Dimension"), 8);
+        p.cobId = static_cast<quint32>(numberOr(s.rows.at(r), QLatin1String(CanOpenColumns::CobId), 0));
+        p.dimension = numberOr(s.rows.at(r), QLatin1String(CanOpenColumns::Dimension), 8);
         // A PDO maps at most 8 bytes; more would describe objects the device has not.
         if (p.dimension < 0 || p.dimension > 8)
             throw CqError(QStringLiteral("%1: row %2 of \"%3\" has the dimension %4, not 0 to 8")
@@ -77,10 +78,10 @@ void addSdoEntries(QList<SDO_Index> &list, QList<SdoOrigin> &origins, const Leni
                    const QString &sectionName, const QString &file) {
     for (qsizetype r = 0; r < s.rows.size(); ++r) {
         const AttributeRow &row = s.rows.at(r);
-        const auto index = static_cast<quint16>(sdoNumber(row, "Index", 0xFFFF, r, sectionName, file));
+        const auto index = static_cast<quint16>(sdoNumber(row, CanOpenColumns::Index, 0xFFFF, r, sectionName, file));
         SDO_Sub_Type sub;
-        sub.Sub = static_cast<quint8>(sdoNumber(row, "SubIndex", 0xFF, r, sectionName, file));
-        sub.Quantity = static_cast<quint8>(sdoNumber(row, "NByte", 0xFF, r, sectionName, file));
+        sub.Sub = static_cast<quint8>(sdoNumber(row, CanOpenColumns::SubIndex, 0xFF, r, sectionName, file));
+        sub.Quantity = static_cast<quint8>(sdoNumber(row, CanOpenColumns::NByte, 0xFF, r, sectionName, file));
         sub.Readonly = readOnly;
         auto it = std::find_if(list.begin(), list.end(), [&](const SDO_Index &x) { return x.Index == index; });
         if (it == list.end()) {

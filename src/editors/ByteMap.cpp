@@ -5,6 +5,7 @@
 #include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "editors/DataAreas.h"
+#include "editors/EditorGroups.h"
 #include "editors/EditorReader.h"
 
 #include <QDir>
@@ -15,6 +16,19 @@ namespace {
 
 constexpr int kBytes = 8;
 constexpr int kMaxDim = 8;
+
+// The byte map's declaration and that of the frame list it maps.
+const EditorDeclaration &mapDeclaration(RawCan::Direction d) {
+    static const EditorDeclaration receive = EditorGroups::receiveInfo();
+    static const EditorDeclaration send = EditorGroups::sendInfo();
+    return d == RawCan::Direction::Receive ? receive : send;
+}
+
+const EditorDeclaration &framesDeclaration(RawCan::Direction d) {
+    static const EditorDeclaration receive = EditorGroups::canReceiveFrames();
+    static const EditorDeclaration send = EditorGroups::canSendFrames();
+    return d == RawCan::Direction::Receive ? receive : send;
+}
 
 QString attributeName(int k) {
     return QStringLiteral("B%1").arg(k);
@@ -65,21 +79,17 @@ quint16 TRecInfo::PosB(int k) const {
 ByteMap::ByteMap(RawCan::Direction direction) : m_direction(direction) {}
 
 int ByteMap::textBlock() const {
-    return m_direction == RawCan::Direction::Receive ? 2000 : 2200;
+    return mapDeclaration(m_direction).texts.caption;
 }
 
 ByteMapPaths ByteMap::paths(const UComon &state, RawCan::Direction d) {
-    if (d == RawCan::Direction::Receive)
-        return {state.File_ParGen, state.File_Receive_Frame, state.File_Receive_Info};
-    return {state.File_ParGen, state.File_Send_Frame, state.File_Send_Info};
+    return {state.File_ParGen, framesDeclaration(d).path(state), mapDeclaration(d).path(state)};
 }
 
 ByteMapPaths ByteMap::paths(const QString &folder, RawCan::Direction d) {
     const QDir dir(folder);
-    const bool rec = d == RawCan::Direction::Receive;
-    return {dir.filePath(QStringLiteral("ParGen.xml")),
-            dir.filePath(rec ? QStringLiteral("Receive_Frame.xml") : QStringLiteral("Send_Frame.xml")),
-            dir.filePath(rec ? QStringLiteral("Receive_Info.xml") : QStringLiteral("Send_Info.xml"))};
+    return {dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(framesDeclaration(d).fileName),
+            dir.filePath(mapDeclaration(d).fileName)};
 }
 
 void ByteMap::clear() {
@@ -89,8 +99,7 @@ void ByteMap::clear() {
 
 void ByteMap::load(const ByteMapPaths &paths) {
     clear();
-    const bool rec = m_direction == RawCan::Direction::Receive;
-    const DataArea area{rec ? DataAreaElements::NumByteIn : DataAreaElements::NumByteOut, rec ? 496 : 500};
+    const DataArea area = mapDeclaration(m_direction).dataAreas.at(0);
     Num_Byte_Max = area.fallback;
     Num_Byte_Max = readDataAreaSizes(paths.parGen, {area}).value(0, area.fallback);
     addFrames(readLenientFile(RawCan::frameFormat(m_direction), paths.frames), paths.frames);

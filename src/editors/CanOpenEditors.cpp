@@ -1,6 +1,7 @@
 #include "editors/CanOpenEditors.h"
 
 #include "base/UComon.h"
+#include "editors/CanOpenColumns.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
 #include "editors/EditorGroups.h"
@@ -42,7 +43,7 @@ QString addressAttribute(int k) {
 // The address byte of an object byte must lie in the table's data area; bytes
 // beyond the row's N Byte are neither checked nor changed.
 void sdoAddressChecks(Rules &r, qint32 size, int firstMessage) {
-    const int nByte = r.col("NByte");
+    const int nByte = r.col(CanOpenColumns::NByte);
     const qint64 last = qint64(size) - 1;
     r.range("Address_B1", 0, last, firstMessage, true);
     r.when([nByte](const EditorTable &t, int row) { return cellNumber(t, nByte, row) >= 2; },
@@ -56,7 +57,7 @@ void sdoAddressChecks(Rules &r, qint32 size, int firstMessage) {
 
 // Add Bk is checked only when k is within the row's Dimension.
 void pdoAddressChecks(Rules &r, qint32 size, int firstMessage) {
-    const int dimension = r.col("Dimension");
+    const int dimension = r.col(CanOpenColumns::Dimension);
     const qint64 last = qint64(size) - 1;
     for (int k = 1; k <= 8; ++k) {
         r.when([dimension, k](const EditorTable &t, int row) { return cellNumber(t, dimension, row) >= k; },
@@ -81,7 +82,8 @@ EditorDeclaration twoTables(int block, int deleteConfirm, const char *tab1, cons
 // ---- SDO server ----
 
 TableDefinition sdoServerTable(const char *grid, const char *section, int block) {
-    QList<EditorColumn> c{text(block + 1, "Index", 70), text(block + 2, "SubIndex", 70), text(block + 3, "NByte", 60)};
+    QList<EditorColumn> c{text(block + 1, CanOpenColumns::Index, 70), text(block + 2, CanOpenColumns::SubIndex, 70),
+                          text(block + 3, CanOpenColumns::NByte, 60)};
     c += sdoAddresses(block + 4);
     c.append(text(block + 8, "Mnemonic", 150));
     return table(grid, section, block, 500, c);
@@ -89,9 +91,9 @@ TableDefinition sdoServerTable(const char *grid, const char *section, int block)
 
 TableRules sdoServerRules(const TableDefinition &def, qint32 size, int firstMessage) {
     Rules r(def, 1126);
-    r.range("Index", 0x2000, 0x5FFF, firstMessage)
-        .range("SubIndex", 0, 255, firstMessage + 1)
-        .oneOf("NByte", {1, 2, 4}, firstMessage + 2);
+    r.range(CanOpenColumns::Index, 0x2000, 0x5FFF, firstMessage)
+        .range(CanOpenColumns::SubIndex, 0, 255, firstMessage + 1)
+        .oneOf(CanOpenColumns::NByte, {1, 2, 4}, firstMessage + 2);
     sdoAddressChecks(r, size, firstMessage + 3);
     return r.done();
 }
@@ -99,8 +101,8 @@ TableRules sdoServerRules(const TableDefinition &def, qint32 size, int firstMess
 // ---- SDO client ----
 
 TableDefinition sdoClientTable(const char *grid, const char *section, int block, bool write) {
-    QList<EditorColumn> c{text(block + 1, "Device_ID", 70), text(block + 2, "Index", 70),
-                          text(block + 3, "SubIndex", 70), text(block + 4, "NByte", 60),
+    QList<EditorColumn> c{text(block + 1, "Device_ID", 70), text(block + 2, CanOpenColumns::Index, 70),
+                          text(block + 3, CanOpenColumns::SubIndex, 70), text(block + 4, CanOpenColumns::NByte, 60),
                           text(block + 5, "Poll_Time", 70)};
     const int next = block + (write ? 7 : 6);
     if (write)
@@ -113,9 +115,9 @@ TableDefinition sdoClientTable(const char *grid, const char *section, int block,
 TableRules sdoClientRules(const TableDefinition &def, qint32 size, int firstMessage) {
     Rules r(def, 1031);
     r.range("Device_ID", 1, 127, firstMessage)
-        .range("Index", 0x1000, 0xFFFF, firstMessage + 1)
-        .range("SubIndex", 0, 255, firstMessage + 2)
-        .oneOf("NByte", {1, 2, 4}, firstMessage + 3)
+        .range(CanOpenColumns::Index, 0x1000, 0xFFFF, firstMessage + 1)
+        .range(CanOpenColumns::SubIndex, 0, 255, firstMessage + 2)
+        .oneOf(CanOpenColumns::NByte, {1, 2, 4}, firstMessage + 3)
         .range("Poll_Time", 0, kMaxTime, firstMessage + 4);
     sdoAddressChecks(r, size, firstMessage + 5);
     return r.done();
@@ -124,7 +126,7 @@ TableRules sdoClientRules(const TableDefinition &def, qint32 size, int firstMess
 // ---- PDO ----
 
 TableDefinition pdoTable(const char *grid, const char *section, int block, bool transmit) {
-    QList<EditorColumn> c{text(block + 1, "COB-ID", 70), text(block + 2, "Dimension", 70)};
+    QList<EditorColumn> c{text(block + 1, CanOpenColumns::CobId, 70), text(block + 2, CanOpenColumns::Dimension, 70)};
     for (int k = 1; k <= 8; ++k) {
         EditorColumn a = text(block + 2 + k, "", 50);
         a.attribute = addressAttribute(k);
@@ -143,7 +145,7 @@ TableDefinition pdoTable(const char *grid, const char *section, int block, bool 
 
 TableRules pdoRules(const TableDefinition &def, qint32 size, int firstMessage, const char *time) {
     Rules r(def, 935);
-    r.range("COB-ID", 0, 2047, firstMessage).range("Dimension", 1, 8, firstMessage + 1);
+    r.range(CanOpenColumns::CobId, 0, 2047, firstMessage).range(CanOpenColumns::Dimension, 1, 8, firstMessage + 1);
     pdoAddressChecks(r, size, firstMessage + 2);
     r.range(QLatin1String(time), 0, kMaxTime, firstMessage + 10);
     return r.done();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/CanDirection.h"
 #include "editors/EditorFile.h"
 #include "editors/TableChecks.h"
 
@@ -90,6 +91,10 @@ struct EditorDeclaration {
     std::function<void(EditorFile &file, const QList<qint32> &sizes)> prepare;
     // The checks of each table, in table order; empty = no validation.
     std::function<QList<TableRules>(const EditorFormat &format, const QList<qint32> &sizes)> rules;
+
+    // A byte-map body: the frames whose bytes it places in the data area
+    // dataAreas[0] (its text block is texts.caption).
+    RawCan::Direction byteMapFrames = RawCan::Direction::Receive;
 
     EditorButton button;
     bool relabel = false; // Change_Language re-applies its texts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/CanDirection.h"
 #include "editors/EditorDeclaration.h"
 #include "editors/EditorFile.h"
 #include "editors/TableChecks.h"
@@ -7,8 +8,6 @@
 // The raw CAN frame lists: what the frame-list editors declare and what the
 // byte maps read back from their files.
 namespace RawCan {
-
-enum class Direction { Receive, Send };
 
 // The frame-list file: root, comment, one section of rows.
 EditorFormat frameFormat(Direction direction);

@@ -1,6 +1,7 @@
 #include "editors/EditorGroups.h"
 
 #include "base/UComon.h"
+#include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
 #include "editors/RawCan.h"
 
@@ -87,7 +88,7 @@ TableRules frameRules(Direction d, const EditorFormat &format) {
 }
 
 Direction byteMapDirection(const EditorDeclaration &declaration) {
-    return declaration.windowClass == QLatin1String("TF_Sen_Info") ? Direction::Send : Direction::Receive;
+    return declaration.byteMapFrames;
 }
 
 } // namespace RawCan
@@ -113,9 +114,13 @@ EditorDeclaration frameList(Direction d) {
 }
 
 // The byte maps: the frame's title panel and OK/Cancel around the byte-map body.
-EditorDeclaration byteMap(int b) {
+EditorDeclaration byteMap(int b, Direction d) {
     EditorDeclaration decl;
     decl.body = EditorBodyKind::ByteMap;
+    decl.byteMapFrames = d;
+    // The received frames' bytes go to the input area, the sent ones come from the output area.
+    decl.dataAreas = {d == Direction::Receive ? DataArea{DataAreaElements::NumByteIn, 496}
+                                              : DataArea{DataAreaElements::NumByteOut, 500}};
     decl.clientSize = QSize(654, 508);
     decl.fixedSize = true;
     decl.texts = blockTexts(b);
@@ -136,7 +141,7 @@ EditorDeclaration canReceiveFrames() {
 }
 
 EditorDeclaration receiveInfo() {
-    EditorDeclaration d = byteMap(2000);
+    EditorDeclaration d = byteMap(2000, Direction::Receive);
     d.windowClass = QStringLiteral("TF_Rec_Info");
     d.objectName = QStringLiteral("F_Rec_Info");
     d.path = [](const UComon &s) { return s.File_Receive_Info; };
@@ -156,7 +161,7 @@ EditorDeclaration canSendFrames() {
 }
 
 EditorDeclaration sendInfo() {
-    EditorDeclaration d = byteMap(2200);
+    EditorDeclaration d = byteMap(2200, Direction::Send);
     d.windowClass = QStringLiteral("TF_Sen_Info");
     d.objectName = QStringLiteral("F_Sen_Info");
     d.path = [](const UComon &s) { return s.File_Send_Info; };

@@ -1,6 +1,8 @@
 #include "editors/ByteMap.h"
 #include "EditorFixtures.h"
 #include "base/CqError.h"
+#include "editors/EditorGroups.h"
+#include "editors/RawCan.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +61,31 @@ protected:
     QTemporaryDir dir;
     UComon state{QString()};
 };
+
+// Both byte maps take their files, text block and data area from the editors'
+// declarations: the send map reads the send frames and bounds positions by the
+// output area, never the receive side's.
+TEST(ByteMapDeclarations, DriveFilesTextsAndArea) {
+    const struct {
+        EditorDeclaration map, frames;
+        Direction direction;
+        int block;
+        QString element;
+    } cases[] = {
+        {EditorGroups::receiveInfo(), EditorGroups::canReceiveFrames(), Direction::Receive, 2000, "Eth_NumByte_IN"},
+        {EditorGroups::sendInfo(), EditorGroups::canSendFrames(), Direction::Send, 2200, "Eth_NumByte_OUT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.map.windowClass.toStdString());
+        EXPECT_EQ(RawCan::byteMapDirection(c.map), c.direction);
+        EXPECT_EQ(ByteMap(c.direction).textBlock(), c.block);
+        const ByteMapPaths paths = ByteMap::paths(QStringLiteral("/f"), c.direction);
+        EXPECT_EQ(paths.frames, "/f/" + c.frames.fileName);
+        EXPECT_EQ(paths.info, "/f/" + c.map.fileName);
+        ASSERT_EQ(c.map.dataAreas.size(), 1);
+        EXPECT_EQ(c.map.dataAreas.at(0).element, c.element);
+    }
+}
 
 TEST_F(ByteMapFiles, InfoRowsPairWithFramesByPosition) {
     frames({{"0x181", "8"}, {"0x201", "3"}, {"385", "2"}});
