@@ -6,9 +6,9 @@
 // and the DMX editor (512 rows).
 // Usage: bench_editors [runs]   (uses the offscreen platform unless DISPLAY is set)
 #include "base/UComon.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorRegistry.h"
-#include "editors/TableEditorFrame.h"
 #include "lang/ULanguage.h"
 
 #include <QApplication>
@@ -157,7 +157,6 @@ Stats stats(std::vector<double> v) {
     return {v[v.size() / 2], v.back()};
 }
 
-
 struct Timing {
     double open;
     double ok;
@@ -190,7 +189,7 @@ int compare(UComon &state, const char *windowClass, const QByteArray &file, int 
     CountingMessages messages;
     Services services;
     services.messages = &messages;
-    TableEditorFrame editor(state, messages, nullptr, *d);
+    EditorFrame editor(state, messages, nullptr, *d);
     BareEditor bare(tables, columns);
     bare.m_root = d->format.root;
     const QString path = d->path(state);

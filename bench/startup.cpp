@@ -15,11 +15,11 @@
 namespace {
 
 struct Sample {
-    double ms;      // process start to first paint
-    long rssKb;     // peak resident memory at first paint
-    int windows;    // windows the program created
-    double cpuMs;   // CPU time used up to first paint
-    double mainMs;  // process start to main(): loading and linking the libraries
+    double ms;     // process start to first paint
+    long rssKb;    // peak resident memory at first paint
+    int windows;   // windows the program created
+    double cpuMs;  // CPU time used up to first paint
+    double mainMs; // process start to main(): loading and linking the libraries
 };
 
 long long monotonicNs() {
@@ -38,8 +38,8 @@ bool runOnce(const QString &program, const QString &folder, Sample &sample) {
     const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 5)
         return false;
-    sample = {(fields[0].toLongLong() - start) / 1e6, fields[1].toLong(), fields[2].toInt(), fields[3].toLongLong() / 1e3,
-              (fields[4].toLongLong() - start) / 1e6};
+    sample = {(fields[0].toLongLong() - start) / 1e6, fields[1].toLong(), fields[2].toInt(),
+              fields[3].toLongLong() / 1e3, (fields[4].toLongLong() - start) / 1e6};
     return true;
 }
 
@@ -104,9 +104,8 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     const Sample ma = median(a), mb = median(b);
-    const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
-                                    ? "xcb on DISPLAY=" + qgetenv("DISPLAY")
-                                    : qgetenv("QT_QPA_PLATFORM");
+    const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "xcb on DISPLAY=" + qgetenv("DISPLAY")
+                                                                               : qgetenv("QT_QPA_PLATFORM");
     std::printf("runs: %d (platform %s)\n", runs, platform.constData());
     std::printf("CQ40311   first paint %6.1f ms   peak RSS %6ld KiB   CPU %6.1f ms   to main() %5.1f ms   "
                 "windows created %d\n",

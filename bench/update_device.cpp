@@ -4,7 +4,7 @@
 #include "image/USaveBincc.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
-#include "update/PingTest.h"
+#include "updatewizard/PingTest.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // list of converters with distinct checked addresses and folders under the
 // list's folder, or one error naming a line of the text.
 #include "FuzzCheck.h"
-#include "update/DeviceList.h"
+#include "updatewizard/DeviceList.h"
 
 #include <QSet>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "app/SettingsFile.h"
 #include "base/UComon.h"
 #include "projects/ProjectFolders.h"
-#include "update/AddressFields.h"
+#include "updatewizard/AddressFields.h"
 
 #include <QDir>
 #include <QFileInfo>

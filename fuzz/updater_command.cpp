@@ -6,7 +6,7 @@
 #include "image/USaveBincc.h"
 #include "platform/StartProgram.h"
 #include "projects/ProjectFolders.h"
-#include "update/UpdaterCommand.h"
+#include "updatewizard/UpdaterCommand.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "app/UVelmoraneFirmWare.h"
 #include "app/WindowPlan.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorRegistry.h"
-#include "editors/TableEditorFrame.h"
 
 QWidget *TWindows::window(const QString &windowClass) const {
     for (const auto &[name, w] : created) {
@@ -18,13 +18,12 @@ CqProgram::CqProgram(UComon &state, Services &services) {
     auto *main = new TFVelmoraneFirmWare(state, services, m_windows);
     m_windows.FVelmoraneFirmWare = main;
     m_windows.created.append({QStringLiteral("TFVelmoraneFirmWare"), main});
-    for (const WindowPlan::Window &planned : WindowPlan::windows()) {
-        const QString name = QLatin1String(planned.windowClass);
+    for (const QString &name : WindowPlan::creationOrder()) {
         QWidget *w = nullptr;
-        if (planned.create) {
-            w = planned.create(state, services, m_windows);
+        if (const WindowPlan::FixedWindow *fixed = WindowPlan::fixedWindow(name)) {
+            w = fixed->create ? fixed->create(state, services, m_windows) : nullptr;
         } else if (const EditorDeclaration *editor = EditorRegistry::find(name)) {
-            auto *frame = new TableEditorFrame(state, *services.messages, main, *editor);
+            auto *frame = new EditorFrame(state, *services.messages, main, *editor);
             m_windows.editors.insert(name, frame);
             w = frame;
         }

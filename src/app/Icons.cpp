@@ -100,15 +100,33 @@ QIcon makeIcon(IconKind kind, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
     switch (kind) {
-    case IconKind::Info: drawInfo(p, s); break;
-    case IconKind::Options: drawOptions(p, s); break;
-    case IconKind::Close: drawClose(p, s); break;
-    case IconKind::New: drawNew(p, s); break;
-    case IconKind::Open: drawOpen(p, s); break;
-    case IconKind::Parameters: drawParameters(p, s); break;
-    case IconKind::Update: drawUpdate(p, s); break;
-    case IconKind::Table: drawTable(p, s); break;
-    case IconKind::Document: drawDocument(p, s); break;
+    case IconKind::Info:
+        drawInfo(p, s);
+        break;
+    case IconKind::Options:
+        drawOptions(p, s);
+        break;
+    case IconKind::Close:
+        drawClose(p, s);
+        break;
+    case IconKind::New:
+        drawNew(p, s);
+        break;
+    case IconKind::Open:
+        drawOpen(p, s);
+        break;
+    case IconKind::Parameters:
+        drawParameters(p, s);
+        break;
+    case IconKind::Update:
+        drawUpdate(p, s);
+        break;
+    case IconKind::Table:
+        drawTable(p, s);
+        break;
+    case IconKind::Document:
+        drawDocument(p, s);
+        break;
     }
     return QIcon(pixmap);
 }

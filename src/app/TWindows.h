@@ -13,7 +13,7 @@ class TFParGen;
 class TFSoftOptions;
 class TFBootTCP;
 class TFAdvanceFunctions;
-class TableEditorFrame;
+class EditorFrame;
 
 // The program's windows, created once at start-up in this order and kept until
 // it ends. A window not built into this program stays null.
@@ -27,10 +27,10 @@ struct TWindows {
     TFBootTCP *FBootTCP = nullptr;
     TFAdvanceFunctions *FAdvanceFunctions = nullptr;
     // The table editors by window class ("TFSetAccess", ...).
-    QHash<QString, TableEditorFrame *> editors;
+    QHash<QString, EditorFrame *> editors;
     // Every window by class, in creation order.
     QList<QPair<QString, QWidget *>> created;
 
-    TableEditorFrame *editor(const QString &windowClass) const { return editors.value(windowClass); }
+    EditorFrame *editor(const QString &windowClass) const { return editors.value(windowClass); }
     QWidget *window(const QString &windowClass) const;
 };

@@ -3,7 +3,6 @@
 #include "base/Services.h"
 #include "widgets/LateBuiltDialog.h"
 
-
 class ClickLabel;
 class QLabel;
 class UComon;
@@ -13,7 +12,6 @@ class TFAbout : public LateBuiltDialog {
     Q_OBJECT
 public:
     TFAbout(UComon &state, Services &services, QWidget *parent);
-
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -9,7 +9,8 @@
 #include "base/UComon.h"
 #include "comm/UParGen.h"
 #include "descriptors/DescriptorActions.h"
-#include "editors/TableEditorFrame.h"
+#include "editors/EditorFrame.h"
+#include "editors/HiddenButtons.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
 #include "options/UAdvanceFunctions.h"
@@ -17,7 +18,7 @@
 #include "options/VersionCheck.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/LbButton.h"
 #include "widgets/WindowPlacement.h"
@@ -49,7 +50,7 @@ constexpr int kStepTop[] = {128, 172, 216, 260, 304, 348, 392, 436, 480};
 constexpr int kStepText[] = {1, 2, 3, 4, 5, 6, 7, 8, 60};
 static_assert(std::size(kStepText) == std::size(kStepTop));
 // A hidden button added past the last step's row would have no place.
-static_assert(WindowPlan::First_Hidden_Row + WindowPlan::Hidden_Rows <= std::size(kStepTop));
+static_assert(HiddenButtons::First_Row + HiddenButtons::Rows <= std::size(kStepTop));
 
 void setFont(QWidget *w, int pixelSize, bool bold, const QColor *colour = nullptr) {
     QFont font = w->font();
@@ -199,8 +200,8 @@ void TFVelmoraneFirmWare::createButtons() {
     // One drawing serves every hidden button: they share the picture.
     const QIcon table = makeIcon(IconKind::Table);
     for (const WindowPlan::HiddenButton &e : WindowPlan::hiddenButtons()) {
-        const int column = i % WindowPlan::Hidden_Per_Row;
-        const int row = WindowPlan::First_Hidden_Row + i / WindowPlan::Hidden_Per_Row;
+        const int column = i % HiddenButtons::Per_Row;
+        const int row = HiddenButtons::First_Row + i / HiddenButtons::Per_Row;
         LbButton *b = addButton(e.objectName.toLatin1().constData(), 80 + 178 * column, kStepTop[row] - 16, 170, 36);
         b->setIcon(table);
         b->hide();
@@ -251,7 +252,7 @@ void TFVelmoraneFirmWare::Change_Language() {
     for (const QString &name : WindowPlan::relabelOrder()) {
         if (name == QLatin1String("TFVelmoraneFirmWare"))
             Set_Lang();
-        else if (TableEditorFrame *editor = m_windows.editor(name))
+        else if (EditorFrame *editor = m_windows.editor(name))
             editor->Set_Lang();
         else
             WindowPlan::relabel(name, m_windows);
@@ -358,7 +359,7 @@ bool TFVelmoraneFirmWare::dispatchEditor(QObject *sender) {
         return false;
     const WindowPlan::HiddenButton &hidden = WindowPlan::hiddenButtons().at(i);
     // An editor shows its own errors; its modal result is of no interest here.
-    if (TableEditorFrame *editor = hidden.editor ? m_windows.editor(hidden.editor->windowClass) : nullptr)
+    if (EditorFrame *editor = hidden.editor ? m_windows.editor(hidden.editor->windowClass) : nullptr)
         editor->exec();
     else if (hidden.writer)
         hidden.writer->run(m_state, m_services);

@@ -5,11 +5,12 @@
 #include "comm/UParGen.h"
 #include "descriptors/DescriptorActions.h"
 #include "editors/EditorRegistry.h"
+#include "editors/HiddenButtons.h"
 #include "options/UAdvanceFunctions.h"
 #include "options/USoftOptions.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 
 #include <algorithm>
 
@@ -34,47 +35,57 @@ template <typename W, W *TWindows::*slot> void relabel(TWindows &w) {
 
 } // namespace
 
-const std::array<Window, 24> &windows() {
+const std::array<FixedWindow, 8> &fixedWindows() {
     using T = TWindows;
-    static const std::array<Window, 24> plan = {{
-        {"TFVelmoraneFirmWare", nullptr, 1, nullptr},
-        {"TFNew_Project", make<TFNew_Project, &T::FNew_Project>, 3, relabel<TFNew_Project, &T::FNew_Project>},
-        {"TFOpenConf", make<TFOpenConf, &T::FOpenConf>, 4, relabel<TFOpenConf, &T::FOpenConf>},
-        {"TFAbout", make<TFAbout, &T::FAbout>, 0, nullptr},
-        {"TFParGen", make<TFParGen, &T::FParGen>, 5, relabel<TFParGen, &T::FParGen>},
-        {"TFSetAccess", nullptr, 0, nullptr},
-        {"TFReceiveNMEA", nullptr, 0, nullptr},
-        {"TFTransmitNMEA", nullptr, 0, nullptr},
-        {"TFSet_SDO_Server_Access", nullptr, 0, nullptr},
-        {"TFSet_SDO_Client_Access", nullptr, 0, nullptr},
-        {"TFSet_PDO_Access", nullptr, 0, nullptr},
-        {"TFSoftOptions", makeSoftOptions, 6, relabel<TFSoftOptions, &T::FSoftOptions>},
-        {"TFBootTCP", make<TFBootTCP, &T::FBootTCP>, 2, relabel<TFBootTCP, &T::FBootTCP>},
-        {"TFAdvanceFunctions", make<TFAdvanceFunctions, &T::FAdvanceFunctions>, 0, nullptr},
-        {"TFModbus_TCP_Master_Set_Access", nullptr, 0, nullptr},
-        {"TFDMXDefVal", nullptr, 0, nullptr},
-        {"TFReceiveJ1939", nullptr, 0, nullptr},
-        {"TFTransmitJ1939", nullptr, 0, nullptr},
-        {"TFCAN_Rec_Frames", nullptr, 0, nullptr},
-        {"TF_Rec_Info", nullptr, 0, nullptr},
-        {"TFCAN_Send_Frame", nullptr, 0, nullptr},
-        {"TF_Sen_Info", nullptr, 0, nullptr},
-        {"TFNodeGuard", nullptr, 0, nullptr},
-        {"TFReStart_Devices", nullptr, 0, nullptr},
+    static const std::array<FixedWindow, 8> plan = {{
+        {"TFVelmoraneFirmWare", nullptr, nullptr, 1, nullptr},
+        {"TFNew_Project", make<TFNew_Project, &T::FNew_Project>, nullptr, 3, relabel<TFNew_Project, &T::FNew_Project>},
+        {"TFOpenConf", make<TFOpenConf, &T::FOpenConf>, nullptr, 4, relabel<TFOpenConf, &T::FOpenConf>},
+        {"TFAbout", make<TFAbout, &T::FAbout>, nullptr, 0, nullptr},
+        {"TFParGen", make<TFParGen, &T::FParGen>, nullptr, 5, relabel<TFParGen, &T::FParGen>},
+        {"TFSoftOptions", makeSoftOptions, "TFSet_PDO_Access", 6, relabel<TFSoftOptions, &T::FSoftOptions>},
+        {"TFBootTCP", make<TFBootTCP, &T::FBootTCP>, "TFSet_PDO_Access", 2, relabel<TFBootTCP, &T::FBootTCP>},
+        {"TFAdvanceFunctions", make<TFAdvanceFunctions, &T::FAdvanceFunctions>, "TFSet_PDO_Access", 0, nullptr},
     }};
     return plan;
 }
 
+QStringList creationOrder() {
+    QStringList order;
+    const auto placeAfter = [&](const char *anchor) {
+        for (const FixedWindow &w : fixedWindows()) {
+            if ((anchor == nullptr) == (w.after == nullptr) && (!anchor || qstrcmp(anchor, w.after) == 0))
+                order << QLatin1String(w.windowClass);
+        }
+    };
+    placeAfter(nullptr);
+    for (const EditorDeclaration &d : EditorRegistry::all()) {
+        if (!d.isBuilt())
+            continue;
+        order << d.windowClass;
+        placeAfter(d.windowClass.toLatin1().constData());
+    }
+    return order;
+}
+
+const FixedWindow *fixedWindow(const QString &windowClass) {
+    for (const FixedWindow &w : fixedWindows()) {
+        if (windowClass == QLatin1String(w.windowClass))
+            return &w;
+    }
+    return nullptr;
+}
+
 QStringList relabelOrder() {
-    QList<const Window *> fixed;
-    for (const Window &w : windows()) {
+    QList<const FixedWindow *> fixed;
+    for (const FixedWindow &w : fixedWindows()) {
         if (w.relabelRank > 0)
             fixed.append(&w);
     }
     std::sort(fixed.begin(), fixed.end(),
-              [](const Window *a, const Window *b) { return a->relabelRank < b->relabelRank; });
+              [](const FixedWindow *a, const FixedWindow *b) { return a->relabelRank < b->relabelRank; });
     QStringList order;
-    for (const Window *w : fixed)
+    for (const FixedWindow *w : fixed)
         order << QLatin1String(w->windowClass);
     for (const EditorDeclaration *d : EditorRegistry::built()) {
         if (d->relabel)
@@ -84,16 +95,14 @@ QStringList relabelOrder() {
 }
 
 void relabel(const QString &windowClass, TWindows &w) {
-    for (const Window &entry : windows()) {
-        if (entry.relabel && windowClass == QLatin1String(entry.windowClass))
-            entry.relabel(w);
-    }
+    if (const FixedWindow *entry = fixedWindow(windowClass); entry && entry->relabel)
+        entry->relabel(w);
 }
 
 const QList<HiddenButton> &hiddenButtons() {
     static const QList<HiddenButton> buttons = [] {
         QList<HiddenButton> list;
-        for (const char *name : Hidden_Buttons) {
+        for (const char *name : HiddenButtons::Order) {
             const QLatin1String n(name);
             for (const DescriptorButton &w : descriptorButtons()) {
                 if (n == QLatin1String(w.objectName))

@@ -7,12 +7,12 @@
 #include "platform/CurlLibrary.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
-#include "update/DeviceList.h"
-#include "update/PingTest.h"
-#include "update/UpdaterCommand.h"
 #include "updater/ConsoleReport.h"
 #include "updater/StepLog.h"
 #include "updater/UpdaterRun.h"
+#include "updatewizard/DeviceList.h"
+#include "updatewizard/PingTest.h"
+#include "updatewizard/UpdaterCommand.h"
 
 #include <QDir>
 #include <QElapsedTimer>

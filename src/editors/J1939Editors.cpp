@@ -4,7 +4,7 @@
 #include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
-#include "editors/FrameTables.h"
+#include "editors/PgnFrameTables.h"
 
 namespace EditorGroups {
 
@@ -31,7 +31,7 @@ EditorColumn dataPage(int header, int hint) {
 
 // The transmit file carries the receive file's root name too.
 EditorFormat j1939Format(int numberHeader, int keyColumn, QList<EditorColumn> columns) {
-    return FrameTables::format(QStringLiteral("Receive_J1939"), numberHeader, keyColumn, kRows, std::move(columns));
+    return PgnFrameTables::format(QStringLiteral("Receive_J1939"), numberHeader, keyColumn, kRows, std::move(columns));
 }
 
 EditorFormat receiveFormat() {
@@ -86,7 +86,7 @@ std::optional<CheckFailure> checkFramePart(const FramePart &p) {
 
 void addTransportChecks(Rules &r) {
     r.range("TP_Start", 0, kTransportMax, 1519);
-    FrameTables::startPlusCount(r, QStringLiteral("TP_Start"), QStringLiteral("TP_NByte"), kTransportMax, 1520);
+    PgnFrameTables::startPlusCount(r, QStringLiteral("TP_Start"), QStringLiteral("TP_NByte"), kTransportMax, 1520);
 }
 
 // A Transport Protocol row counts its N° Byte; a row capturing part of its

@@ -3,7 +3,7 @@
 #include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
-#include "editors/FrameTables.h"
+#include "editors/PgnFrameTables.h"
 
 namespace EditorGroups {
 
@@ -20,7 +20,7 @@ constexpr qint64 kFastPacketMax = 223;
 constexpr qint64 kPlainFrameBytes = 8;
 
 EditorFormat nmeaFormat(const char *root, int numberHeader, int keyColumn, QList<EditorColumn> columns) {
-    return FrameTables::format(QLatin1String(root), numberHeader, keyColumn, kRows, std::move(columns));
+    return PgnFrameTables::format(QLatin1String(root), numberHeader, keyColumn, kRows, std::move(columns));
 }
 
 EditorFormat receiveFormat() {
@@ -39,7 +39,7 @@ EditorFormat transmitFormat() {
 }
 
 Rules &addStartPlusCount(Rules &r, qint64 max, int message) {
-    return FrameTables::startPlusCount(r, QStringLiteral("TP_Start"), QStringLiteral("TP_NByte"), max, message);
+    return PgnFrameTables::startPlusCount(r, QStringLiteral("TP_Start"), QStringLiteral("TP_NByte"), max, message);
 }
 
 // A row takes its byte count from column TP_NByte when Transport Protocol or

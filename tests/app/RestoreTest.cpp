@@ -3,12 +3,12 @@
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "comm/UParGen.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
-#include "editors/TableEditorFrame.h"
 #include "options/USoftOptions.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -86,8 +86,8 @@ TEST(RestoreAfterMinimise, KeepsTheEntriesAndTheChangeFlag) {
         {"Update Device", [](TWindows &ws) -> QDialog * { return ws.FBootTCP; },
          [](QDialog &w) { typeInto(w, "E_IP4", "7"); }, [](QDialog &w) { EXPECT_EQ(textOf(w, "E_IP4"), "7"); }},
         {"Table editor", [](TWindows &ws) -> QDialog * { return ws.editor("TFSetAccess"); },
-         [](QDialog &w) { static_cast<TableEditorFrame &>(w).grid(0)->table().setCell(1, 1, "12"); },
-         [](QDialog &w) { EXPECT_EQ(static_cast<TableEditorFrame &>(w).grid(0)->table().cell(1, 1), "12"); }},
+         [](QDialog &w) { static_cast<EditorFrame &>(w).grid(0)->table().setCell(1, 1, "12"); },
+         [](QDialog &w) { EXPECT_EQ(static_cast<EditorFrame &>(w).grid(0)->table().cell(1, 1), "12"); }},
     };
     for (const RestoreCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include "descriptors/DescriptorActions.h"
 #include "editors/EditorRegistry.h"
+#include "editors/HiddenButtons.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -9,32 +10,36 @@
 
 namespace {
 
-QStringList classes() {
-    QStringList names;
-    for (const WindowPlan::Window &w : WindowPlan::windows())
-        names << QLatin1String(w.windowClass);
-    return names;
-}
-
-TEST(WindowPlan, EveryWindowIsBuiltOneWayInCreationOrder) {
-    const QStringList order = classes();
-    EXPECT_EQ(order.first(), "TFVelmoraneFirmWare");
-    EXPECT_EQ(order.last(), "TFReStart_Devices");
-    EXPECT_EQ(QStringList(order).removeDuplicates(), 0);
-    // The editors stand in the registry's order; a window is a fixed one or an editor, never both.
-    qsizetype last = -1;
-    for (const EditorDeclaration &d : EditorRegistry::all()) {
-        const qsizetype at = order.indexOf(d.windowClass);
-        ASSERT_GE(at, 0) << d.windowClass.toStdString();
-        EXPECT_GT(at, last) << d.windowClass.toStdString();
-        EXPECT_EQ(WindowPlan::windows()[size_t(at)].create, nullptr) << d.windowClass.toStdString();
-        last = at;
-    }
-    for (const WindowPlan::Window &w : WindowPlan::windows()) {
-        const bool editor = std::any_of(EditorRegistry::all().begin(), EditorRegistry::all().end(),
-                                        [&](const EditorDeclaration &d) { return d.windowClass == w.windowClass; });
-        const bool main = QLatin1String(w.windowClass) == QLatin1String("TFVelmoraneFirmWare");
-        EXPECT_EQ(w.create != nullptr, !editor && !main) << w.windowClass;
+TEST(WindowPlan, TheTwentyFourWindowsInCreationOrder) {
+    EXPECT_EQ(WindowPlan::creationOrder(), QStringList({"TFVelmoraneFirmWare",
+                                                        "TFNew_Project",
+                                                        "TFOpenConf",
+                                                        "TFAbout",
+                                                        "TFParGen",
+                                                        "TFSetAccess",
+                                                        "TFReceiveNMEA",
+                                                        "TFTransmitNMEA",
+                                                        "TFSet_SDO_Server_Access",
+                                                        "TFSet_SDO_Client_Access",
+                                                        "TFSet_PDO_Access",
+                                                        "TFSoftOptions",
+                                                        "TFBootTCP",
+                                                        "TFAdvanceFunctions",
+                                                        "TFModbus_TCP_Master_Set_Access",
+                                                        "TFDMXDefVal",
+                                                        "TFReceiveJ1939",
+                                                        "TFTransmitJ1939",
+                                                        "TFCAN_Rec_Frames",
+                                                        "TF_Rec_Info",
+                                                        "TFCAN_Send_Frame",
+                                                        "TF_Sen_Info",
+                                                        "TFNodeGuard",
+                                                        "TFReStart_Devices"}));
+    // Every fixed window stands after an editor that exists; only the main window is built before the plan runs.
+    for (const WindowPlan::FixedWindow &w : WindowPlan::fixedWindows()) {
+        if (w.after)
+            EXPECT_NE(EditorRegistry::find(QLatin1String(w.after)), nullptr) << w.windowClass;
+        EXPECT_EQ(w.create == nullptr, QLatin1String(w.windowClass) == QLatin1String("TFVelmoraneFirmWare"));
         EXPECT_EQ(w.relabel != nullptr, w.relabelRank > 1) << w.windowClass;
     }
 }
@@ -51,11 +56,13 @@ TEST(WindowPlan, ChangeLanguageTakesTheFixedWindowsThenTheEditorsThatSaySo) {
 
 TEST(WindowPlan, SeventeenHiddenButtonsInClickOrderEachWithOneAction) {
     const QList<WindowPlan::HiddenButton> &buttons = WindowPlan::hiddenButtons();
-    ASSERT_EQ(buttons.size(), qsizetype(std::size(WindowPlan::Hidden_Buttons)));
+    ASSERT_EQ(buttons.size(), qsizetype(std::size(HiddenButtons::Order)));
     ASSERT_EQ(buttons.size(), 17);
     EXPECT_EQ(buttons.first().objectName, "Btn_Set_Access");
     EXPECT_EQ(buttons.last().objectName, "Btn_CAN_Send_Info");
+    ASSERT_NE(buttons.at(8).writer, nullptr);
     EXPECT_EQ(QLatin1String(buttons.at(8).writer->objectName), "Btn_CANopen_EDS");
+    ASSERT_NE(buttons.at(9).writer, nullptr);
     EXPECT_EQ(QLatin1String(buttons.at(9).writer->objectName), "Btn_PROFIBUS_GSD");
     for (const WindowPlan::HiddenButton &b : buttons) {
         EXPECT_NE(b.editor == nullptr, b.writer == nullptr) << b.objectName.toStdString();

@@ -8,7 +8,7 @@
 #include "comm/ParGenSettings.h"
 #include "image/ImageCompare.h"
 #include "image/USaveBincc.h"
-#include "update/DeviceList.h"
+#include "updatewizard/DeviceList.h"
 
 #include <QDir>
 #include <QFile>

@@ -413,7 +413,8 @@ TEST_F(EdsExport, CheckAndExportRefuseTheSameFiles) {
                                             "Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
                                             "Address_B7=\"\" Address_B8=\"\" TimeOut=\"0\" Mnemonic=\"\""));
     const QString pdoFault = "Error row 1!! [Receive PDO] COB-ID must be between 0x000 and 0x7FF";
-    EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }).toStdString(), pdoFault.toStdString());
+    EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }).toStdString(),
+              pdoFault.toStdString());
     EXPECT_EQ(checkEditorFile(EditorGroups::pdo(), folder, state.Text_Table), pdoFault);
     EXPECT_FALSE(QFile::exists(out));
 
@@ -425,8 +426,7 @@ TEST_F(EdsExport, CheckAndExportRefuseTheSameFiles) {
     const QString twoSizes = "row 1 of \"SDO_Read\" and row 1 of \"SDO_Write\" name the object 0x2000 sub-index "
                              "0x01 with different N Byte (1 and 2)";
     EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }),
-              QDir::toNativeSeparators(state.File_SDO_Server_Access) + ": " + twoSizes +
-                  "; no EDS file was written");
+              QDir::toNativeSeparators(state.File_SDO_Server_Access) + ": " + twoSizes + "; no EDS file was written");
     EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), folder, state.Text_Table), twoSizes);
     EXPECT_FALSE(QFile::exists(out));
 }

@@ -6,9 +6,9 @@
 #include "base/CqError.h"
 #include "base/XmlLimits.h"
 #include "editors/EditorFile.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorTable.h"
 #include "editors/ModbusAccess.h"
-#include "editors/TableEditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QDir>
@@ -27,7 +27,7 @@ struct Editor {
     QByteArray readSection; // one sound read row, so that rows taken from a bad file show
     ModbusAccess::Variant variant;
     int mnemonicColumn;
-    TableEditorFrame *(*window)(TestProgram &);
+    EditorFrame *(*window)(TestProgram &);
 };
 
 const Editor kEditors[] = {
@@ -37,14 +37,12 @@ const Editor kEditors[] = {
      "NPoint=\"2\" PollTime=\"100\" MaxError=\"3\" Position=\"0\" Bit=\"\" Swap=\"Y\" Swap_Word=\"N\" "
      "Mnemonic=\"first\"/></Modbus_Read>",
      ModbusAccess::Variant::TcpMaster, 13,
-     [](TestProgram &p) -> TableEditorFrame * {
-         return p.program().windows().editor("TFModbus_TCP_Master_Set_Access");
-     }},
+     [](TestProgram &p) -> EditorFrame * { return p.program().windows().editor("TFModbus_TCP_Master_Set_Access"); }},
     {"Set Access", QStringLiteral("PROJECTS/Line3/Modbus_Access.xml"), "EtherNetIP_to_Modbus",
      "<Modbus_Read><row Slave_ID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"2\" PollTime=\"100\" "
      "MaxError=\"3\" Position=\"0\" Bit=\"\" Swap=\"Y\" Mnemonic=\"first\"/></Modbus_Read>",
      ModbusAccess::Variant::SetAccess, 10,
-     [](TestProgram &p) -> TableEditorFrame * { return p.program().windows().editor("TFSetAccess"); }},
+     [](TestProgram &p) -> EditorFrame * { return p.program().windows().editor("TFSetAccess"); }},
 };
 
 QByteArray soundFile(const Editor &e) {
@@ -60,8 +58,8 @@ public:
         p.writeFile("Velmoran.xml", "<C><lastproj><projectname>Line3</projectname></lastproj></C>");
     }
     // Shows the editor modally and runs steps while it is open.
-    void whileOpen(const Editor &e, const std::function<void(TableEditorFrame &)> &steps) {
-        TableEditorFrame &w = *e.window(p);
+    void whileOpen(const Editor &e, const std::function<void(EditorFrame &)> &steps) {
+        EditorFrame &w = *e.window(p);
         bool ran = false;
         whenModal([&](QWidget *modal) {
             ran = modal == &w;
@@ -72,7 +70,7 @@ public:
         w.exec();
         EXPECT_TRUE(ran) << e.what;
     }
-    static int usedRows(TableEditorFrame &w) { return w.file().table(0).usedRows() + w.file().table(1).usedRows(); }
+    static int usedRows(EditorFrame &w) { return w.file().table(0).usedRows() + w.file().table(1).usedRows(); }
     TestProgram p;
 };
 
@@ -81,8 +79,8 @@ TEST(EditorBadInput, ASoundFileFillsTheRows) {
         Session s;
         s.p.writeFile(e.file, soundFile(e));
         s.p.start();
-        s.whileOpen(
-            e, [&](TableEditorFrame &w) { EXPECT_EQ(w.file().table(0).cell(e.mnemonicColumn, 1), "first") << e.what; });
+        s.whileOpen(e,
+                    [&](EditorFrame &w) { EXPECT_EQ(w.file().table(0).cell(e.mnemonicColumn, 1), "first") << e.what; });
         EXPECT_TRUE(s.p.messages.errors.isEmpty()) << e.what;
     }
 }
@@ -97,11 +95,11 @@ TEST(EditorBadInput, BadFileShowsTheErrorAndEmptyTables) {
                                  documentTypeCases(e.root, e.readSection, XmlLimits::MaxEditorFileBytes)) {
             // Rows from a sound file first, so that emptied tables show.
             s.p.writeFile(e.file, soundFile(e));
-            s.whileOpen(e, [&](TableEditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 1); });
+            s.whileOpen(e, [&](EditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 1); });
             s.p.writeFile(e.file, c.bytes);
             const QStringList before = snapshot(s.p.folder());
             s.p.messages.errors.clear();
-            s.whileOpen(e, [&](TableEditorFrame &w) {
+            s.whileOpen(e, [&](EditorFrame &w) {
                 EXPECT_TRUE(w.isVisible()) << e.what << ", " << c.what;
                 EXPECT_EQ(Session::usedRows(w), 0) << e.what << ", " << c.what;
             });
@@ -132,7 +130,7 @@ TEST(EditorBadInput, AFloodOfRowsFillsTheTableAtOnce) {
         for (const bool sound : {true, false}) {
             s.p.writeFile(e.file, flood(sound ? row : QByteArray("<r/>")));
             s.p.messages.errors.clear();
-            s.whileOpen(e, [&](TableEditorFrame &w) {
+            s.whileOpen(e, [&](EditorFrame &w) {
                 EXPECT_EQ(w.file().table(0).usedRows(), sound ? w.file().table(0).dataRows() : 0) << e.what;
             });
             if (sound) {
@@ -158,8 +156,7 @@ TEST(EditorBadInput, BadParameterFileShowsTheErrorAndEmptyTables) {
         for (const Case &c : parGens) {
             s.p.writeFile(kParGen, c.bytes);
             s.p.messages.errors.clear();
-            s.whileOpen(e,
-                        [&](TableEditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 0) << e.what << ", " << c.what; });
+            s.whileOpen(e, [&](EditorFrame &w) { EXPECT_EQ(Session::usedRows(w), 0) << e.what << ", " << c.what; });
             ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what << ", " << c.what;
             EXPECT_TRUE(namesFile(s.p.messages.errors[0], s.p.path(kParGen)))
                 << e.what << ", " << c.what << ": " << s.p.messages.errors[0].toStdString();
@@ -175,7 +172,7 @@ TEST(EditorBadInput, OkThatCannotWriteShowsItAndKeepsTheEarlierFile) {
         s.p.writeFile(e.file, soundFile(e));
         s.p.start();
         const QStringList before = snapshot(s.p.folder());
-        s.whileOpen(e, [&](TableEditorFrame &w) {
+        s.whileOpen(e, [&](EditorFrame &w) {
             w.file().table(0).setCell(1, 2, w.file().table(0).cell(1, 1));
             for (int c = 2; c < w.file().table(0).gridColumns(); ++c)
                 w.file().table(0).setCell(c, 2, w.file().table(0).cell(c, 1));
@@ -200,7 +197,7 @@ TEST(EditorBadInput, OkThroughARegularFileShowsIt) {
         Session s;
         s.p.writeFile(e.file, soundFile(e));
         s.p.start();
-        s.whileOpen(e, [&](TableEditorFrame &w) {
+        s.whileOpen(e, [&](EditorFrame &w) {
             QDir(s.p.path("PROJECTS/Line3")).removeRecursively();
             s.p.writeFile("PROJECTS/Line3", "not a folder");
             w.findChild<LbButton *>(QStringLiteral("Btn_OK"))->click();
@@ -220,7 +217,7 @@ TEST(EditorBadInput, OkRefusesACellTheFileCannotHold) {
         Session s;
         s.p.writeFile(e.file, soundFile(e));
         s.p.start();
-        s.whileOpen(e, [&](TableEditorFrame &w) {
+        s.whileOpen(e, [&](EditorFrame &w) {
             w.file().table(0).setCell(e.mnemonicColumn, 1, QStringLiteral("fir") + QChar(1) + QStringLiteral("st"));
             w.findChild<LbButton *>(QStringLiteral("Btn_OK"))->click();
             EXPECT_TRUE(w.isVisible()) << e.what;

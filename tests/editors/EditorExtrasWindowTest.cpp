@@ -3,9 +3,9 @@
 #include "GridDriver.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
 #include "editors/GridBody.h"
-#include "editors/TableEditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QFileInfo>
@@ -15,7 +15,7 @@
 namespace {
 
 // Shows an editor modally, runs steps, and closes it if the steps did not.
-void whileOpen(TableEditorFrame &frame, const std::function<void()> &steps) {
+void whileOpen(EditorFrame &frame, const std::function<void()> &steps) {
     bool ran = false;
     whenModal([&](QWidget *) {
         steps();
@@ -27,7 +27,7 @@ void whileOpen(TableEditorFrame &frame, const std::function<void()> &steps) {
     EXPECT_TRUE(ran);
 }
 
-void click(TableEditorFrame &frame, const char *button) {
+void click(EditorFrame &frame, const char *button) {
     QTest::mouseClick(frame.findChild<LbButton *>(button), Qt::LeftButton);
 }
 
@@ -38,7 +38,7 @@ int ticked(const QByteArray &file) {
 TEST(RestartWindow, SelectAllThenCancelKeepsTheFileAndClearAllThenOkWritesEveryRow) {
     TestProgram p;
     startWithConfiguration(p);
-    TableEditorFrame &frame = *p.program().windows().editor("TFReStart_Devices");
+    EditorFrame &frame = *p.program().windows().editor("TFReStart_Devices");
     const QString file = "PROJECTS/X/ReStart_Devices.xml";
     whileOpen(frame, [&] {
         EXPECT_EQ(frame.findChild<LbButton *>("Btn_SelectAll")->text(), p.state().T(2404));
@@ -66,8 +66,8 @@ TEST(RestartWindow, SelectAllThenCancelKeepsTheFileAndClearAllThenOkWritesEveryR
 TEST(J1939Windows, HeaderAndButtonHintsComeFromTheTextTable) {
     TestProgram p;
     startWithConfiguration(p);
-    TableEditorFrame &receive = *p.program().windows().editor("TFReceiveJ1939");
-    TableEditorFrame &transmit = *p.program().windows().editor("TFTransmitJ1939");
+    EditorFrame &receive = *p.program().windows().editor("TFReceiveJ1939");
+    EditorFrame &transmit = *p.program().windows().editor("TFTransmitJ1939");
     receive.body();
     transmit.body();
     EXPECT_EQ(receive.findChild<LbButton *>("Btn_CopyRow")->toolTip(), p.state().T(1533));
@@ -83,8 +83,8 @@ TEST(J1939Windows, HeaderAndButtonHintsComeFromTheTextTable) {
 TEST(J1939Windows, ARowCopiedInOneWindowDoesNotPasteIntoTheOther) {
     TestProgram p;
     startWithConfiguration(p);
-    TableEditorFrame &receive = *p.program().windows().editor("TFReceiveJ1939");
-    TableEditorFrame &transmit = *p.program().windows().editor("TFTransmitJ1939");
+    EditorFrame &receive = *p.program().windows().editor("TFReceiveJ1939");
+    EditorFrame &transmit = *p.program().windows().editor("TFTransmitJ1939");
     whileOpen(receive, [&] {
         typeInto(receive.grid(0), 2, 1, "0xFEF1");
         click(receive, "Btn_CopyRow");

@@ -1,9 +1,9 @@
 #include "GridDriver.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
 #include "editors/GridBody.h"
-#include "editors/TableEditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QHeaderView>
@@ -24,7 +24,7 @@ const QByteArray kStored =
 
 class TcpMasterWindow : public ::testing::Test {
 protected:
-    TableEditorFrame &window() { return *p.program().windows().editor("TFModbus_TCP_Master_Set_Access"); }
+    EditorFrame &window() { return *p.program().windows().editor("TFModbus_TCP_Master_Set_Access"); }
     EditorGrid *grid(int t) { return window().grid(t); }
     void click(const char *name) { QTest::mouseClick(window().findChild<LbButton *>(name), Qt::LeftButton); }
     // Shows the window modally and runs steps while it is open.

@@ -3,10 +3,10 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
 #include "editors/EditorRegistry.h"
 #include "editors/GridBody.h"
-#include "editors/TableEditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ int textColumnBesidesKey(const TableDefinition &t) {
 }
 
 // Opens the editor as the user does (its main-window button, where it has one) and runs steps.
-void whileOpen(TestProgram &p, TableEditorFrame &frame, const std::function<void()> &steps) {
+void whileOpen(TestProgram &p, EditorFrame &frame, const std::function<void()> &steps) {
     bool ran = false;
     whenModal([&](QWidget *modal) {
         EXPECT_EQ(modal, &frame);
@@ -151,7 +151,7 @@ public:
     void open(const std::function<void()> &steps) { whileOpen(p, *frame, steps); }
 
     TestProgram p;
-    TableEditorFrame *frame = nullptr;
+    EditorFrame *frame = nullptr;
     bool m_rec;
     QString m_info;
 };
@@ -233,7 +233,7 @@ TEST_P(RegistryWindow, OpensEditsCancelsAndSaves) {
     }
     TestProgram p;
     startWithConfiguration(p);
-    TableEditorFrame &frame = *p.program().windows().editor(d.windowClass);
+    EditorFrame &frame = *p.program().windows().editor(d.windowClass);
     EXPECT_EQ(frame.objectName(), d.objectName);
     EXPECT_EQ(frame.windowTitle(), p.state().T(d.texts.caption));
     EXPECT_EQ(frame.size(), d.clientSize);
@@ -289,7 +289,7 @@ TEST_P(RegistryWindow, FirstShownAfterALanguageSwitch) {
         GTEST_SKIP();
     TestProgram p;
     startWithConfiguration(p);
-    TableEditorFrame &frame = *p.program().windows().editor(d.windowClass);
+    EditorFrame &frame = *p.program().windows().editor(d.windowClass);
     const int header = d.format.tables.first().columns.first().header;
     const QString before = p.state().T(header);
     p.state().Text_Table[header] = "switched header";
@@ -308,7 +308,7 @@ TEST(J1939Windows, AreaSizeStartsFrom496AtEveryOpening) {
     startWithConfiguration(
         p, "<Par_Gen><Eth_NumByte_IN>1000</Eth_NumByte_IN><Eth_NumByte_OUT>1000</Eth_NumByte_OUT></Par_Gen>");
     for (const char *windowClass : {"TFReceiveJ1939", "TFTransmitJ1939"}) {
-        TableEditorFrame &frame = *p.program().windows().editor(QLatin1String(windowClass));
+        EditorFrame &frame = *p.program().windows().editor(QLatin1String(windowClass));
         p.writeFile("PROJECTS/X/ParGen.xml",
                     "<Par_Gen><Eth_NumByte_IN>1000</Eth_NumByte_IN><Eth_NumByte_OUT>1000</Eth_NumByte_OUT></Par_Gen>");
         whileOpen(p, frame, [&] { EXPECT_EQ(frame.gridBody()->sizes(), QList<qint32>{1000}) << windowClass; });
@@ -327,7 +327,7 @@ TEST(GridWindows, AFileNotReadCompletelyIsKeptBeforeTheFirstSave) {
     const QByteArray guard = "<Node_Guarding><row NodeID=\"3\" GuardTime=\"100\" LifeTimeFactor=\"3\" "
                              "Mnemonic=\"a\"/></Node_Guarding><!--SW_VERSION = 1.303-->";
     p.writeFile("PROJECTS/X/Node_Guarding.xml", guard);
-    TableEditorFrame &frame = *p.program().windows().editor("TFNodeGuard");
+    EditorFrame &frame = *p.program().windows().editor("TFNodeGuard");
     whileOpen(p, frame, [&] {
         ASSERT_EQ(p.messages.errors.size(), 1);
         EXPECT_TRUE(p.messages.errors.first().contains("\"Node_Guarding.xml.unreadable\""))
@@ -355,7 +355,7 @@ TEST(RestartWindow, SelectAllThenCancelAndClearAllThenOk) {
         file += QByteArray("<row Enable_ReStart=\"") + (id == 5 ? "Y" : "N") + "\" Mnemonic=\"\"/>";
     file += "</Enable_ReStart_CANopen><!--SW_VERSION = 1.303-->";
     p.writeFile("PROJECTS/X/ReStart_Devices.xml", file);
-    TableEditorFrame &frame = *p.program().windows().editor("TFReStart_Devices");
+    EditorFrame &frame = *p.program().windows().editor("TFReStart_Devices");
     const auto ticks = [&] {
         int n = 0;
         for (int r = 1; r <= 127; ++r)

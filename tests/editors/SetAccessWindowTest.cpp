@@ -2,8 +2,8 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "editors/EditorFrame.h"
 #include "editors/EditorGrid.h"
-#include "editors/TableEditorFrame.h"
 #include "widgets/LbButton.h"
 
 #include <QTabWidget>
@@ -16,7 +16,7 @@ const char *kFile = "PROJECTS/X/Modbus_Access.xml";
 
 class SetAccessWindow : public ::testing::Test {
 protected:
-    TableEditorFrame &window() { return *p.program().windows().editor("TFSetAccess"); }
+    EditorFrame &window() { return *p.program().windows().editor("TFSetAccess"); }
     void click(const char *name) { QTest::mouseClick(window().findChild<LbButton *>(name), Qt::LeftButton); }
     // Opens the editor through the main window's (hidden) button and runs steps while it is open.
     void openFromMainWindow(const std::function<void()> &steps) {

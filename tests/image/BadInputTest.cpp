@@ -9,7 +9,7 @@
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 #include "image/USaveBincc.h"
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 #include "widgets/LbButton.h"
 
 #include <QDir>

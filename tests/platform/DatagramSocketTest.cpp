@@ -40,8 +40,12 @@ TEST(DatagramSocket, NumericAddressesOnlyInOneForm) {
     auto socket = openSocket();
     ASSERT_NE(socket, nullptr);
     const std::pair<const char *, const char *> cases[] = {
-        {"127.0.0.1", "127.0.0.1"},          {"::ffff:127.0.0.1", "127.0.0.1"}, {"::1", "::1"},
-        {"0:0:0:0:0:0:0:1", "::1"},          {"localhost", ""},                 {"256.1.1.1", ""},
+        {"127.0.0.1", "127.0.0.1"},
+        {"::ffff:127.0.0.1", "127.0.0.1"},
+        {"::1", "::1"},
+        {"0:0:0:0:0:0:0:1", "::1"},
+        {"localhost", ""},
+        {"256.1.1.1", ""},
         {"", ""},
     };
     for (const auto &[text, expected] : cases)

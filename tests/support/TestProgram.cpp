@@ -16,7 +16,9 @@ TestProgram::TestProgram() {
 
 TestProgram::~TestProgram() = default;
 
-QString TestProgram::path(const QString &relative) const { return QDir(m_dir.path()).filePath(relative); }
+QString TestProgram::path(const QString &relative) const {
+    return QDir(m_dir.path()).filePath(relative);
+}
 
 void TestProgram::writeFile(const QString &relative, const QByteArray &bytes) const {
     const QString full = path(relative);
@@ -33,7 +35,9 @@ QByteArray TestProgram::readFile(const QString &relative) const {
     return file.readAll();
 }
 
-void TestProgram::makeFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
+void TestProgram::makeFolder(const QString &relative) const {
+    QDir().mkpath(path(relative));
+}
 
 void TestProgram::start() {
     m_state = std::make_unique<UComon>(m_dir.path());

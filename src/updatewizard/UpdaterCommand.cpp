@@ -1,4 +1,4 @@
-#include "update/UpdaterCommand.h"
+#include "updatewizard/UpdaterCommand.h"
 
 #include "base/UComon.h"
 

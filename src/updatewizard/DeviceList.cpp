@@ -1,4 +1,4 @@
-#include "update/DeviceList.h"
+#include "updatewizard/DeviceList.h"
 
 #include "platform/IcmpPinger.h"
 

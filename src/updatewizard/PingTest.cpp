@@ -1,4 +1,4 @@
-#include "update/PingTest.h"
+#include "updatewizard/PingTest.h"
 
 PingTest::Outcome PingTest::run(const Hooks &hooks) {
     // 0 = nothing recorded yet, 1 = the latest attempt got a reply, 2 = it did not.

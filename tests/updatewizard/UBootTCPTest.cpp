@@ -1,4 +1,4 @@
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 #include "TestProgram.h"
 #include "UpdateFakes.h"
 #include "app/UVelmoraneFirmWare.h"

@@ -20,11 +20,11 @@ class UComon;
 // title panel, a body (grids or byte map) and the button bar. It owns the
 // lifecycle: created with the program, its body built on its first showing,
 // loaded on every real opening, validated and saved on OK; Cancel saves nothing.
-class TableEditorFrame : public LateBuiltDialog {
+class EditorFrame : public LateBuiltDialog {
     Q_OBJECT
 public:
-    TableEditorFrame(UComon &state, IMessages &messages, QWidget *parent, const EditorDeclaration &declaration);
-    ~TableEditorFrame() override;
+    EditorFrame(UComon &state, IMessages &messages, QWidget *parent, const EditorDeclaration &declaration);
+    ~EditorFrame() override;
 
     const EditorDeclaration &declaration() const { return m_declaration; }
     void Set_Lang();

@@ -1,4 +1,4 @@
-#include "editors/TableEditorFrame.h"
+#include "editors/EditorFrame.h"
 
 #include "base/CqError.h"
 #include "base/ErrorDisplay.h"
@@ -29,18 +29,17 @@ Qt::WindowFlags frameFlags(const EditorDeclaration &d) {
 
 } // namespace
 
-TableEditorFrame::TableEditorFrame(UComon &state, IMessages &messages, QWidget *parent,
-                                   const EditorDeclaration &declaration)
+EditorFrame::EditorFrame(UComon &state, IMessages &messages, QWidget *parent, const EditorDeclaration &declaration)
     : LateBuiltDialog(parent, frameFlags(declaration)), m_state(state), m_messages(messages),
       m_declaration(declaration) {
     FormCreate();
 }
 
-TableEditorFrame::~TableEditorFrame() = default;
+EditorFrame::~EditorFrame() = default;
 
 // Only what the program sees of a window at creation: its name, size and texts.
 // Its controls are built when it is first shown, with the texts of this moment.
-void TableEditorFrame::FormCreate() {
+void EditorFrame::FormCreate() {
     setObjectName(m_declaration.objectName);
     applyWindowStyle(this);
     if (m_declaration.fixedSize)
@@ -50,7 +49,7 @@ void TableEditorFrame::FormCreate() {
     Set_Lang();
 }
 
-void TableEditorFrame::buildControls() {
+void EditorFrame::buildControls() {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -66,7 +65,7 @@ void TableEditorFrame::buildControls() {
     applyControlTexts();
 }
 
-void TableEditorFrame::buildBar() {
+void EditorFrame::buildBar() {
     m_bar = new QFrame(this);
     m_bar->setObjectName(QStringLiteral("P_Button"));
     m_bar->setFixedHeight(kBarHeight);
@@ -100,14 +99,14 @@ void TableEditorFrame::buildBar() {
     }
 }
 
-LbButton *TableEditorFrame::addButton(QWidget *bar, const QString &name, int index) {
+LbButton *EditorFrame::addButton(QWidget *bar, const QString &name, int index) {
     auto *button = new LbButton(bar, name);
     button->setGeometry(
         QRect(QPoint(kButtonLeft + kButtonStep * index, (kBarHeight - kButtonSize.height()) / 2), kButtonSize));
     return button;
 }
 
-void TableEditorFrame::applyControlTexts() {
+void EditorFrame::applyControlTexts() {
     const EditorFrameTexts &t = m_declaration.texts;
     const auto text = [this](int i) { return i >= 0 ? m_texts.value(i) : QString(); };
     m_title->setDescription(text(t.description));
@@ -132,39 +131,39 @@ void TableEditorFrame::applyControlTexts() {
     }
 }
 
-void TableEditorFrame::Set_Lang() {
+void EditorFrame::Set_Lang() {
     m_texts = m_state.Text_Table;
     setWindowTitle(m_state.T(m_declaration.texts.caption));
     if (controlsBuilt())
         applyControlTexts();
 }
 
-EditorBody *TableEditorFrame::body() {
+EditorBody *EditorFrame::body() {
     ensureControls();
     return m_body;
 }
 
-GridBody *TableEditorFrame::gridBody() {
+GridBody *EditorFrame::gridBody() {
     return qobject_cast<GridBody *>(body());
 }
 
-EditorFile &TableEditorFrame::file() {
+EditorFile &EditorFrame::file() {
     return gridBody()->file();
 }
 
-EditorGrid *TableEditorFrame::grid(int table) {
+EditorGrid *EditorFrame::grid(int table) {
     return gridBody()->grid(table);
 }
 
-int TableEditorFrame::activeTable() {
+int EditorFrame::activeTable() {
     return gridBody()->activeTable();
 }
 
-bool TableEditorFrame::copied(int table) {
+bool EditorFrame::copied(int table) {
     return gridBody()->copied(table);
 }
 
-void TableEditorFrame::showEvent(QShowEvent *event) {
+void EditorFrame::showEvent(QShowEvent *event) {
     // A window restored from the task bar keeps its edits; only a real show reloads.
     if (!event->spontaneous())
         runGuarded(m_messages, [this] { FormShow(); });
@@ -173,7 +172,7 @@ void TableEditorFrame::showEvent(QShowEvent *event) {
         centreOnScreen(this);
 }
 
-void TableEditorFrame::FormShow() {
+void EditorFrame::FormShow() {
     m_unreadable.clear();
     try {
         body()->load();
@@ -187,7 +186,7 @@ void TableEditorFrame::FormShow() {
     }
 }
 
-bool TableEditorFrame::Controllo_dati() {
+bool EditorFrame::Controllo_dati() {
     const std::optional<QString> failure = body()->validate();
     if (!failure)
         return true;
@@ -196,11 +195,11 @@ bool TableEditorFrame::Controllo_dati() {
     return false;
 }
 
-void TableEditorFrame::guarded(const std::function<void()> &action) {
+void EditorFrame::guarded(const std::function<void()> &action) {
     runGuarded(m_messages, action);
 }
 
-void TableEditorFrame::Btn_OKClick() {
+void EditorFrame::Btn_OKClick() {
     if (!Controllo_dati())
         return;
     for (const QString &path : std::as_const(m_unreadable))
@@ -210,18 +209,18 @@ void TableEditorFrame::Btn_OKClick() {
     accept();
 }
 
-void TableEditorFrame::Btn_InsRowClick() {
+void EditorFrame::Btn_InsRowClick() {
     gridBody()->insertRow();
 }
 
-void TableEditorFrame::Btn_DelRowClick() {
+void EditorFrame::Btn_DelRowClick() {
     gridBody()->deleteRow(m_declaration.texts.deleteConfirm);
 }
 
-void TableEditorFrame::Btn_CopyRowClick() {
+void EditorFrame::Btn_CopyRowClick() {
     gridBody()->copyRow();
 }
 
-void TableEditorFrame::Btn_PasteRowClick() {
+void EditorFrame::Btn_PasteRowClick() {
     gridBody()->pasteRow();
 }

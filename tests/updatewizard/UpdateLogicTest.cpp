@@ -1,7 +1,7 @@
 #include "UpdateFakes.h"
-#include "update/AddressFields.h"
-#include "update/PingTest.h"
-#include "update/UpdaterCommand.h"
+#include "updatewizard/AddressFields.h"
+#include "updatewizard/PingTest.h"
+#include "updatewizard/UpdaterCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "base/Services.h"
 #include "widgets/LateBuiltDialog.h"
 
-
 class LbButton;
 class QCheckBox;
 class QKeyEvent;

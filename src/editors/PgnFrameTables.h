@@ -5,7 +5,7 @@
 
 // Shared pieces of the frame-list editors (NMEA 2000, J1939): one grid of rows
 // directly under the root, every attribute optional.
-namespace FrameTables {
+namespace PgnFrameTables {
 
 // A grid "sga" whose rows stand directly under root. Every attribute may be
 // absent from a file: check boxes then read "N", text cells their absent text
@@ -46,4 +46,4 @@ inline Rules &startPlusCount(Rules &r, const QString &startAttribute, const QStr
         countAttribute);
 }
 
-} // namespace FrameTables
+} // namespace PgnFrameTables

@@ -1,4 +1,4 @@
-#include "update/AddressFields.h"
+#include "updatewizard/AddressFields.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "TestProgram.h"
 #include "UpdateFakes.h"
 #include "platform/StartProgram.h"
-#include "update/UBootTCP.h"
+#include "updatewizard/UBootTCP.h"
 #include "widgets/LbButton.h"
 
 #include <QDir>
