@@ -162,13 +162,8 @@ QList<DataArea> dataAreas() {
     return {{DataAreaElements::NbInput, kDefaultSize}, {DataAreaElements::NbOutput, kDefaultSize}};
 }
 
-ParGenSizes readParGenSizes(const QString &parGenPath) {
-    const QList<qint32> s = readDataAreaSizes(parGenPath, dataAreas());
-    return {s.at(0), s.at(1)};
-}
-
-Bounds boundsOf(const ParGenSizes &sizes) {
-    return {sizes.nbOutput, sizes.nbInput};
+Bounds boundsOf(const QList<qint32> &sizes) {
+    return {sizes.value(1, kDefaultSize), sizes.value(0, kDefaultSize)};
 }
 
 EditorFormat format(Variant variant) {
@@ -184,10 +179,6 @@ void applyPositionLists(EditorFile &file, Variant, const Bounds &bounds) {
 QList<TableRules> tableRules(Variant variant, const EditorFormat &format, const Bounds &bounds) {
     return {rules(variant, format.tables.at(0), true, bounds.read),
             rules(variant, format.tables.at(1), false, bounds.write)};
-}
-
-std::optional<RowFailure> validate(const EditorFile &file, Variant variant, const Bounds &bounds) {
-    return validateTables(file, tableRules(variant, file.format(), bounds));
 }
 
 bool Check_IP_Address(const QString &text) {

@@ -14,16 +14,10 @@ namespace ModbusAccess {
 
 enum class Variant { TcpMaster, SetAccess };
 
-// The sizes of the two EtherNet/IP data areas from the parameter file.
-struct ParGenSizes {
-    qint32 nbInput = 500;  // "EtherNetIP_NB_Input"
-    qint32 nbOutput = 500; // "EtherNetIP_NB_Output"
-};
-// The two areas as the parameter file gives them: input, then output.
+// The two areas as the parameter file gives them: "EtherNetIP_NB_Input", then
+// "EtherNetIP_NB_Output"; 500 when the file, the element or an integer text is
+// missing.
 QList<DataArea> dataAreas();
-// 500 for a missing file, element or a text that is not an integer text. Throws
-// CqError when the file exists but is not well-formed.
-ParGenSizes readParGenSizes(const QString &parGenPath);
 
 // The size S that bounds each table: its Position list holds "0".."S-1", and
 // the Position check and the data-area end check use the same S. Both editors
@@ -33,15 +27,14 @@ struct Bounds {
     qint32 read = 500;
     qint32 write = 500;
 };
-Bounds boundsOf(const ParGenSizes &sizes);
+// The bounds from the sizes of dataAreas(), in that order.
+Bounds boundsOf(const QList<qint32> &sizes);
 
 EditorFormat format(Variant variant);
 // Refills the Position lists of both tables.
 void applyPositionLists(EditorFile &file, Variant variant, const Bounds &bounds);
 
-// Walks the used rows of the read table, then of the write table; the first
-// failing check ends validation.
-std::optional<RowFailure> validate(const EditorFile &file, Variant variant, const Bounds &bounds);
+// The checks of the read table, then of the write table.
 QList<TableRules> tableRules(Variant variant, const EditorFormat &format, const Bounds &bounds);
 
 // True when text is NOT a dotted IPv4 address: four parts, each 0..255 by the

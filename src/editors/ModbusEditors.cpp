@@ -9,12 +9,6 @@ namespace {
 
 using ModbusAccess::Variant;
 
-// Both editors bound the read table by the output area and the write table by
-// the input area: one size per table for its Position list, Position check and end check.
-ModbusAccess::Bounds bounds(const QList<qint32> &sizes) {
-    return ModbusAccess::boundsOf({sizes.value(0, 500), sizes.value(1, 500)});
-}
-
 EditorDeclaration modbus(Variant variant, int block) {
     EditorDeclaration d;
     d.texts = blockTexts(block, true, true);
@@ -23,10 +17,10 @@ EditorDeclaration modbus(Variant variant, int block) {
     d.format = ModbusAccess::format(variant);
     d.dataAreas = ModbusAccess::dataAreas();
     d.prepare = [variant](EditorFile &file, const QList<qint32> &sizes) {
-        ModbusAccess::applyPositionLists(file, variant, bounds(sizes));
+        ModbusAccess::applyPositionLists(file, variant, ModbusAccess::boundsOf(sizes));
     };
     d.rules = [variant](const EditorFormat &format, const QList<qint32> &sizes) {
-        return ModbusAccess::tableRules(variant, format, bounds(sizes));
+        return ModbusAccess::tableRules(variant, format, ModbusAccess::boundsOf(sizes));
     };
     return d;
 }

@@ -59,16 +59,9 @@ public:
     }
     // Shows the editor modally and runs steps while it is open.
     void whileOpen(const Editor &e, const std::function<void(EditorFrame &)> &steps) {
+        SCOPED_TRACE(e.what);
         EditorFrame &w = *e.window(p);
-        bool ran = false;
-        whenModal([&](QWidget *modal) {
-            ran = modal == &w;
-            steps(w);
-            if (w.isVisible())
-                w.reject();
-        });
-        w.exec();
-        EXPECT_TRUE(ran) << e.what;
+        whileModal(w, [&] { steps(w); });
     }
     static int usedRows(EditorFrame &w) { return w.file().table(0).usedRows() + w.file().table(1).usedRows(); }
     TestProgram p;

@@ -14,21 +14,12 @@
 
 namespace {
 
-// Shows an editor modally, runs steps, and closes it if the steps did not.
 void whileOpen(EditorFrame &frame, const std::function<void()> &steps) {
-    bool ran = false;
-    whenModal([&](QWidget *) {
-        steps();
-        ran = true;
-        if (frame.isVisible())
-            frame.reject();
-    });
-    frame.exec();
-    EXPECT_TRUE(ran);
+    whileModal(frame, steps);
 }
 
 void click(EditorFrame &frame, const char *button) {
-    QTest::mouseClick(frame.findChild<LbButton *>(button), Qt::LeftButton);
+    clickChild(frame, QLatin1String(button));
 }
 
 int ticked(const QByteArray &file) {

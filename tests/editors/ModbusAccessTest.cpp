@@ -1,6 +1,8 @@
 #include "editors/ModbusAccess.h"
 #include "EditorFixtures.h"
 #include "base/CqError.h"
+#include "editors/DataAreas.h"
+#include "editors/EditorGroups.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,8 +31,24 @@ RowFailure fail(int prefix, int message, QString bound = {}) {
     return {prefix, 1, message, bound};
 }
 
+// The editors as the program declares them: their checks run as OK runs them.
+const EditorDeclaration &declaration(Variant v) {
+    static const EditorDeclaration tcp = EditorGroups::modbusTcpMaster();
+    static const EditorDeclaration set = EditorGroups::setAccess();
+    return v == Variant::TcpMaster ? tcp : set;
+}
+
+// The data-area sizes (input, then output) that give these bounds.
+QList<qint32> sizesFor(const Bounds &b) {
+    return {b.write, b.read};
+}
+
+std::optional<RowFailure> validate(const EditorFile &file, Variant v, const Bounds &bounds) {
+    return validateEditor(declaration(v), file, sizesFor(bounds));
+}
+
 std::optional<RowFailure> run(const Case &c, Bounds bounds = {}) {
-    EditorFile file(format(c.variant));
+    EditorFile file(declaration(c.variant).format);
     const bool tcp = c.variant == Variant::TcpMaster;
     QStringList row = c.read ? (tcp ? kTcpRead : kSetRead) : (tcp ? kTcpWrite : kSetWrite);
     for (const auto &[col, text] : c.cells)
@@ -104,7 +122,7 @@ TEST(ModbusChecks, EachTableUsesItsOwnBound) {
 }
 
 TEST(ModbusChecks, RowsInOrderReadTableFirstAndOnlyUsedRows) {
-    EditorFile file(format(Variant::TcpMaster));
+    EditorFile file(declaration(Variant::TcpMaster).format);
     QStringList bad = kTcpRead;
     bad[1] = "x";
     file.table(0).setRowTexts(1, kTcpRead);
@@ -140,28 +158,28 @@ TEST(ModbusChecks, IpAddressRule) {
 TEST(ModbusSizes, FromTheParameterFileWithDefault500) {
     QTemporaryDir dir;
     const QString path = dir.filePath("ParGen.xml");
-    EXPECT_EQ(readParGenSizes(path).nbInput, 500);
+    const QList<DataArea> areas = declaration(Variant::SetAccess).dataAreas;
+    EXPECT_EQ(readDataAreaSizes(path, areas), (QList<qint32>{500, 500}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<Par_Gen><EtherNetIP_NB_Input> 0x20</EtherNetIP_NB_Input>"
             "<EtherNetIP_NB_Output>12 </EtherNetIP_NB_Output></Par_Gen>");
     f.close();
-    const ParGenSizes sizes = readParGenSizes(path);
-    EXPECT_EQ(sizes.nbInput, 32);
-    EXPECT_EQ(sizes.nbOutput, 500);
-    const Bounds b = boundsOf(sizes);
-    EXPECT_EQ(b.read, 500);
-    EXPECT_EQ(b.write, 32);
+    const QList<qint32> sizes = readDataAreaSizes(path, areas);
+    EXPECT_EQ(sizes, (QList<qint32>{32, 500}));
+    // The read table is bounded by the output area, the write table by the input area.
+    EXPECT_EQ(boundsOf(sizes).read, 500);
+    EXPECT_EQ(boundsOf(sizes).write, 32);
 
-    EditorFile file(format(Variant::SetAccess));
-    applyPositionLists(file, Variant::SetAccess, {3, 2});
+    EditorFile file(declaration(Variant::SetAccess).format);
+    resetEditor(declaration(Variant::SetAccess), file, sizesFor({3, 2}));
     EXPECT_EQ(file.table(0).listItems(7), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(file.table(1).listItems(8), (QStringList{"0", "1"}));
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("<Par_Gen>");
     f.close();
-    EXPECT_THROW(readParGenSizes(path), CqError);
+    EXPECT_THROW(readDataAreaSizes(path, areas), CqError);
 }
 
 } // namespace

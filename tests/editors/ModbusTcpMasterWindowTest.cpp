@@ -26,19 +26,8 @@ class TcpMasterWindow : public ::testing::Test {
 protected:
     EditorFrame &window() { return *p.program().windows().editor("TFModbus_TCP_Master_Set_Access"); }
     EditorGrid *grid(int t) { return window().grid(t); }
-    void click(const char *name) { QTest::mouseClick(window().findChild<LbButton *>(name), Qt::LeftButton); }
-    // Shows the window modally and runs steps while it is open.
-    void whileOpen(const std::function<void()> &steps) {
-        bool ran = false;
-        whenModal([&](QWidget *) {
-            steps();
-            ran = true;
-            if (window().isVisible())
-                window().reject();
-        });
-        window().exec();
-        EXPECT_TRUE(ran);
-    }
+    void click(const char *name) { clickChild(window(), QLatin1String(name)); }
+    void whileOpen(const std::function<void()> &steps) { whileModal(window(), steps); }
     TestProgram p;
 };
 

@@ -30,20 +30,13 @@ int textColumnBesidesKey(const TableDefinition &t) {
 
 // Opens the editor as the user does (its main-window button, where it has one) and runs steps.
 void whileOpen(TestProgram &p, EditorFrame &frame, const std::function<void()> &steps) {
-    bool ran = false;
-    whenModal([&](QWidget *modal) {
-        EXPECT_EQ(modal, &frame);
-        steps();
-        ran = true;
-        if (frame.isVisible())
-            frame.reject();
-    });
     const QString button = frame.declaration().button.objectName;
-    if (button.isEmpty())
-        frame.exec();
-    else
-        p.program().mainWindow().findChild<LbButton *>(button)->click();
-    EXPECT_TRUE(ran);
+    whileModal(frame, steps, [&] {
+        if (button.isEmpty())
+            frame.exec();
+        else
+            p.program().mainWindow().findChild<LbButton *>(button)->click();
+    });
 }
 
 // Each grid editor's file with one used row whose Mnemonic is "a", written as

@@ -17,19 +17,10 @@ const char *kFile = "PROJECTS/X/Modbus_Access.xml";
 class SetAccessWindow : public ::testing::Test {
 protected:
     EditorFrame &window() { return *p.program().windows().editor("TFSetAccess"); }
-    void click(const char *name) { QTest::mouseClick(window().findChild<LbButton *>(name), Qt::LeftButton); }
+    void click(const char *name) { clickChild(window(), QLatin1String(name)); }
     // Opens the editor through the main window's (hidden) button and runs steps while it is open.
     void openFromMainWindow(const std::function<void()> &steps) {
-        bool ran = false;
-        whenModal([&](QWidget *modal) {
-            EXPECT_EQ(modal, &window());
-            steps();
-            ran = true;
-            if (window().isVisible())
-                window().reject();
-        });
-        p.program().mainWindow().findChild<LbButton *>("Btn_Set_Access")->click();
-        EXPECT_TRUE(ran);
+        whileModal(window(), steps, [&] { p.program().mainWindow().findChild<LbButton *>("Btn_Set_Access")->click(); });
     }
     TestProgram p;
 };

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 void whenModal(const std::function<void(QWidget *)> &action, int timeoutMs) {
     auto *timer = new QTimer;
@@ -36,4 +37,26 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs) {
         QTest::qWait(5);
     }
     return true;
+}
+
+void whileModal(QDialog &dialog, const std::function<void()> &steps, const std::function<void()> &open) {
+    bool ran = false;
+    whenModal([&](QWidget *modal) {
+        EXPECT_EQ(modal, &dialog) << "another window came up: " << modal->objectName().toStdString();
+        steps();
+        ran = true;
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    if (open)
+        open();
+    else
+        dialog.exec();
+    EXPECT_TRUE(ran) << dialog.objectName().toStdString() << " never came up";
+}
+
+void clickChild(QWidget &window, const QString &objectName) {
+    auto *button = window.findChild<QWidget *>(objectName);
+    ASSERT_NE(button, nullptr) << objectName.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
 }

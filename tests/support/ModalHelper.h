@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QWidget>
 #include <functional>
 
@@ -8,6 +9,16 @@
 // modal dialog; the dialog must be closed by the action, or it is rejected when
 // the time runs out so a test never hangs.
 void whenModal(const std::function<void(QWidget *)> &action, int timeoutMs = 5000);
+
+// Opens dialog modally (by open, for example a click on the main-window button
+// that shows it; by exec() when open is empty), runs steps while it is the
+// active modal window and closes it (reject) if the steps left it open. The
+// test fails when the dialog never came up as the modal window.
+void whileModal(QDialog &dialog, const std::function<void()> &steps, const std::function<void()> &open = {});
+
+// A mouse click on the window's child button of that object name; the test
+// fails when there is none.
+void clickChild(QWidget &window, const QString &objectName);
 
 // Waits, processing events, until condition holds or timeoutMs passes.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
