@@ -1,8 +1,8 @@
 #include "app/UAbout.h"
 
-#include "app/ClickLabel.h"
 #include "app/Icons.h"
 #include "base/UComon.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/LbButton.h"
 #include "widgets/WindowPlacement.h"
 

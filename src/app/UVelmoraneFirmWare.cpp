@@ -1,6 +1,5 @@
 #include "app/UVelmoraneFirmWare.h"
 
-#include "app/ClickLabel.h"
 #include "app/Icons.h"
 #include "app/SettingsFile.h"
 #include "app/UAbout.h"
@@ -14,11 +13,13 @@
 #include "editors/HiddenButtons.h"
 #include "image/USaveBincc.h"
 #include "lang/ULanguage.h"
+#include "options/UAdvanceFunctions.h"
 #include "options/USoftOptions.h"
 #include "options/VersionCheck.h"
 #include "projects/UNew_Project.h"
 #include "projects/UOpenConf.h"
 #include "updatewizard/UBootTCP.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/LbButton.h"
 #include "widgets/WindowPlacement.h"
 
@@ -275,6 +276,11 @@ void TFVelmoraneFirmWare::Open_Project() {
     m_state.setActiveProject(m_windows.FOpenConf->Name_Conf);
     showConfigurationLines();
     Set_Files();
+}
+
+void TFVelmoraneFirmWare::openAdvanceFunctions() {
+    if (m_windows.FAdvanceFunctions)
+        m_windows.FAdvanceFunctions->exec();
 }
 
 void TFVelmoraneFirmWare::applyTimerRule() {

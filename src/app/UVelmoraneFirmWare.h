@@ -3,6 +3,7 @@
 #include "app/TWindows.h"
 #include "base/Services.h"
 #include "descriptors/ConverterExports.h"
+#include "options/SoftOptionsHost.h"
 
 #include <QWidget>
 
@@ -14,8 +15,8 @@ class QMenu;
 class QTimer;
 class UComon;
 
-// The main window: the steps of the work as rows of buttons.
-class TFVelmoraneFirmWare : public QWidget {
+// The main window: the steps of the work as rows of buttons. Hosts Software Options.
+class TFVelmoraneFirmWare : public QWidget, public ISoftOptionsHost {
     Q_OBJECT
 public:
     TFVelmoraneFirmWare(UComon &state, Services &services, TWindows &windows);
@@ -28,7 +29,10 @@ public:
     void Open_Project();
     void Update_Device();
     // Applies the update-check timer rule to the current options.
-    void applyTimerRule();
+    void applyTimerRule() override;
+    // What Software Options asks of its host besides the timer rule.
+    void relabelWindows() override { Change_Language(); }
+    void openAdvanceFunctions() override;
     QTimer *updateTimer() const { return Timer_Update; }
     // The context menu of the window background: the converter described to its controllers.
     QMenu *backgroundMenu() const { return m_backgroundMenu; }

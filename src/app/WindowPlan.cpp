@@ -23,6 +23,11 @@ template <typename W, W *TWindows::*slot> QWidget *make(UComon &state, Services 
     return w.*slot = new W(state, services, w.FVelmoraneFirmWare);
 }
 
+// Software Options reaches the program through the main window, its host.
+QWidget *makeSoftOptions(UComon &state, Services &services, TWindows &w) {
+    return w.FSoftOptions = new TFSoftOptions(state, services, *w.FVelmoraneFirmWare, w.FVelmoraneFirmWare);
+}
+
 template <typename W, W *TWindows::*slot> void relabel(TWindows &w) {
     if (w.*slot)
         (w.*slot)->Set_Lang();
@@ -38,8 +43,7 @@ const std::array<FixedWindow, 8> &fixedWindows() {
         {"TFOpenConf", make<TFOpenConf, &T::FOpenConf>, nullptr, 4, relabel<TFOpenConf, &T::FOpenConf>},
         {"TFAbout", make<TFAbout, &T::FAbout>, nullptr, 0, nullptr},
         {"TFParGen", make<TFParGen, &T::FParGen>, nullptr, 5, relabel<TFParGen, &T::FParGen>},
-        {"TFSoftOptions", make<TFSoftOptions, &T::FSoftOptions>, "TFSet_PDO_Access", 6,
-         relabel<TFSoftOptions, &T::FSoftOptions>},
+        {"TFSoftOptions", makeSoftOptions, "TFSet_PDO_Access", 6, relabel<TFSoftOptions, &T::FSoftOptions>},
         {"TFBootTCP", make<TFBootTCP, &T::FBootTCP>, "TFSet_PDO_Access", 2, relabel<TFBootTCP, &T::FBootTCP>},
         {"TFAdvanceFunctions", make<TFAdvanceFunctions, &T::FAdvanceFunctions>, "TFSet_PDO_Access", 0, nullptr},
     }};

@@ -40,28 +40,31 @@ protected:
 
 private:
     void FormCreate();
-    void buildControls() override;
     void FormShow();
-    void createEtherNetIP();
-    void createDeviceNet();
-    void createButtons();
-    void Collapse_Expand_Creation();
     void Btn_OKClick();
     void Btn_CancelClick();
-    void Btn_GB_Collapse();
-    void Btn_GB_Expande();
-    void setBoxExpanded(QGroupBox *box, bool expanded);
-    void moveFocusOutOf(const QGroupBox *box);
     QLineEdit *faultField(int message) const;
     void focusFault(int message);
     void On_Change();
     void On_Click();
     bool KeyPress(QLineEdit *field);
+    ParGenSettings readControls() const;
+    void showValues(const ParGenSettings &values);
+    void buildControls() override;
+
+    // The controls, their places and texts and the boxes' collapse (UParGenLayout.cpp).
+    void createControls();
+    void createEtherNetIP();
+    void createDeviceNet();
+    void createButtons();
+    void Collapse_Expand_Creation();
+    void Btn_GB_Collapse();
+    void Btn_GB_Expande();
+    void setBoxExpanded(QGroupBox *box, bool expanded);
+    void moveFocusOutOf(const QGroupBox *box);
     QLineEdit *addEdit(QWidget *parent, const QString &name, int left, int top, int width);
     QLabel *addLabel(QWidget *parent, const QString &name, int left, int top);
     LbButton *addBoxButton(QGroupBox *box, const QString &name, bool collapse);
-    ParGenSettings readControls() const;
-    void showValues(const ParGenSettings &values);
 
     UComon &m_state;
     Services &m_services;

@@ -39,12 +39,12 @@ void addEntries(const LenientSection &list, int kindText, int firstLabel, const 
 
 QString converterAddress(const QString &parGenPath) {
     const char *const keys[] = {"PROFINET_IP1", "PROFINET_IP2", "PROFINET_IP3", "PROFINET_IP4"};
-    const char *const defaults[] = {"192", "168", "0", "5"};
+    const QStringList defaults = DefaultAddress.split(QLatin1Char('.'));
     const std::optional<ParGenDocument> doc = ParGenDocument::load(parGenPath);
     QStringList parts;
     for (int i = 0; i < 4; ++i) {
         const std::optional<QString> part = doc ? doc->key(QLatin1String(keys[i])) : std::nullopt;
-        parts.append(part.value_or(QLatin1String(defaults[i])));
+        parts.append(part.value_or(defaults.at(i)));
     }
     return parts.join(QLatin1Char('.'));
 }

@@ -9,8 +9,11 @@ class UComon;
 // What the Advanced Functions window takes from the configuration's files.
 namespace AdvanceSetup {
 
+// The address shown until a configuration gives one.
+inline const QString DefaultAddress = QStringLiteral("192.168.0.5");
+
 // The converter's address from "PROFINET_IP1".."PROFINET_IP4" of the parameter
-// file, each part "192", "168", "0" or "5" when missing. Throws CqError when the
+// file, each part that of DefaultAddress when missing. Throws CqError when the
 // file exists but is not well-formed.
 QString converterAddress(const QString &parGenPath);
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
+class AdvancePolls;
 class EditorGrid;
-class EditorTable;
 class LbButton;
 class QComboBox;
 class QLabel;
@@ -46,6 +46,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // What the transparent mode shows before its read is answered.
+    static inline const QString kNoStatus = QStringLiteral("--");
+
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -55,16 +58,22 @@ private:
     QWidget *createErrorsTab();
     QWidget *createTransparentTab();
     QWidget *createCommandsTab();
-    LbButton *addButton(QWidget *parent, const char *name, void (TFAdvanceFunctions::*handler)());
+    LbButton *addButton(QWidget *parent, const char *name);
     QLabel *addLabel(QWidget *parent, const char *name, int left, int top);
     QComboBox *addChoice(QWidget *parent, const char *name, int left, int top);
     void receive();
     void send(const QByteArray &datagram);
+    void buildControls() override;
+
+    // The controls, their places and texts (UAdvanceFunctionsLayout.cpp).
+    void createControls();
+    void createPages();
+    void applyTexts();
 
     UComon &m_state;
     Services &m_services;
-    std::unique_ptr<EditorTable> m_status;
-    std::unique_ptr<EditorTable> m_errors;
+    // The grids' cells, made with the controls.
+    std::unique_ptr<AdvancePolls> m_polls;
     QString m_bindError;
     // Where the last request went: its reply comes from there, whatever the field says now.
     QString m_lastTarget;
@@ -72,9 +81,6 @@ private:
     TitlePanel *m_title = nullptr;
     QLabel *L_IP_Address = nullptr;
     QLineEdit *E_IP_Address = nullptr;
-    void buildControls() override;
-    void createPages();
-    void applyTexts();
     QStringList m_texts;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TS_B0B1 = nullptr;

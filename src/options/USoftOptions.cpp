@@ -1,13 +1,12 @@
 #include "options/USoftOptions.h"
 
-#include "app/ClickLabel.h"
-#include "app/UVelmoraneFirmWare.h"
 #include "base/ErrorDisplay.h"
 #include "base/UComon.h"
 #include "lang/ULanguage.h"
 #include "options/LanguageList.h"
-#include "options/UAdvanceFunctions.h"
+#include "options/SoftOptionsHost.h"
 #include "options/VersionCheck.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/LbButton.h"
 #include "widgets/TitlePanel.h"
 #include "widgets/WindowPlacement.h"
@@ -46,11 +45,10 @@ QPixmap transparentFlag(const QString &path) {
     return pixmap;
 }
 
-// Shows the wait cursor while the version request blocks the window.
 } // namespace
 
-TFSoftOptions::TFSoftOptions(UComon &state, Services &services, QWidget *parent)
-    : LateBuiltDialog(parent, kFixedDialogFlags), m_state(state), m_services(services) {
+TFSoftOptions::TFSoftOptions(UComon &state, Services &services, ISoftOptionsHost &host, QWidget *parent)
+    : LateBuiltDialog(parent, kFixedDialogFlags), m_state(state), m_services(services), m_host(host) {
     setObjectName(QStringLiteral("FSoftOptions"));
     FormCreate();
 }
@@ -283,8 +281,7 @@ void TFSoftOptions::switchLanguage(const QString &name) {
     m_state.Language_Name = name;
     Load_Language(m_state);
     m_state.Language_Name = remembered;
-    if (auto *main = qobject_cast<TFVelmoraneFirmWare *>(parentWidget()))
-        main->Change_Language();
+    m_host.relabelWindows();
     L_Sel_Lang->setText(m_state.T(304) + Language_In_Use);
     L_Sel_Lang->adjustSize();
 }
@@ -304,8 +301,7 @@ void TFSoftOptions::Btn_OKClick() {
     m_state.enable_internet = CB_En_Con->isChecked();
     // Stored even while disabled: the tick survives a pause of the Internet option.
     m_state.enable_update = CB_Update->isChecked();
-    if (auto *main = qobject_cast<TFVelmoraneFirmWare *>(parentWidget()))
-        main->applyTimerRule();
+    m_host.applyTimerRule();
     m_state.enable_jump_field_tables = CB_Soft_Set_Jump_Table->isChecked();
     m_state.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
     accept();
@@ -337,7 +333,5 @@ void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &Link) {
 }
 
 void TFSoftOptions::Btn_Advance_FunctionsClick() {
-    // The window is created with the others as a child of the main window.
-    if (auto *window = parentWidget() ? parentWidget()->findChild<TFAdvanceFunctions *>() : nullptr)
-        window->exec();
+    m_host.openAdvanceFunctions();
 }

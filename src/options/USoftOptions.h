@@ -7,6 +7,7 @@
 #include <array>
 
 class ClickLabel;
+class ISoftOptionsHost;
 class LbButton;
 class QCheckBox;
 class QLabel;
@@ -15,11 +16,12 @@ class TitlePanel;
 class UComon;
 
 // Software Options: language of the user interface, Internet use and the
-// online version check, and two behaviours of the table editors.
+// online version check, and two behaviours of the table editors. What it
+// changes beyond itself goes through its host.
 class TFSoftOptions : public LateBuiltDialog {
     Q_OBJECT
 public:
-    TFSoftOptions(UComon &state, Services &services, QWidget *parent);
+    TFSoftOptions(UComon &state, Services &services, ISoftOptionsHost &host, QWidget *parent);
 
     void Set_Lang();
     void Create_Lang_List();
@@ -63,6 +65,7 @@ private:
 
     UComon &m_state;
     Services &m_services;
+    ISoftOptionsHost &m_host;
 
     TitlePanel *P_Title = nullptr;
     QTabWidget *PC_Options = nullptr;

@@ -2,6 +2,7 @@
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "options/SoftOptionsHost.h"
 #include "options/USoftOptions.h"
 #include "widgets/LbButton.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -318,6 +320,51 @@ TEST_F(SoftOptions, CheckButtonShowsTheAnswerAndItsLinkOpensTheDownloadPage) {
     dialog().show();
     EXPECT_FALSE(shown("LL_Check_Update"));
     dialog().reject();
+}
+
+// Records what the dialog asks of the program.
+class RecordingHost : public ISoftOptionsHost {
+public:
+    void relabelWindows() override { calls.append(QStringLiteral("relabel")); }
+    void applyTimerRule() override { calls.append(QStringLiteral("timer")); }
+    void openAdvanceFunctions() override { calls.append(QStringLiteral("advance")); }
+    QStringList calls;
+};
+
+// The dialog reaches the program only through its host: it works without a main window.
+TEST(SoftOptionsWithoutMainWindow, EachActionAsksItsHostOnlyWhenItHappens) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    UComon state(dir.path());
+    QDir().mkpath(state.Language_Folder);
+    QFile file(QDir(state.Language_Folder).filePath(QStringLiteral("Italiano.lng")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(shippedFile(QStringLiteral("Italiano.lng")));
+    file.close();
+    FakeMessages messages;
+    Services services;
+    services.messages = &messages;
+    RecordingHost host;
+    TFSoftOptions dialog(state, services, host, nullptr);
+    dialog.show();
+    const auto click = [&](const char *name) {
+        QTest::mouseClick(dialog.findChild<QWidget *>(QLatin1String(name)), Qt::LeftButton);
+    };
+
+    click("L_L1"); // answered No
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(host.calls.isEmpty());
+    messages.answers.enqueue(true);
+    click("L_L1");
+    EXPECT_EQ(host.calls, QStringList{"relabel"});
+    // The tab of this button is hidden in this model; the button still asks the host.
+    dialog.findChild<LbButton *>(QStringLiteral("Btn_Advance_Functions"))->click();
+    EXPECT_EQ(host.calls, QStringList({"relabel", "advance"}));
+    click("Btn_Cancel");
+    EXPECT_EQ(host.calls.size(), 2);
+    dialog.show();
+    click("Btn_OK");
+    EXPECT_EQ(host.calls, QStringList({"relabel", "advance", "timer"}));
 }
 
 } // namespace

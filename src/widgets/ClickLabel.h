@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// A label that reports a left click, for the home-page links and the logo.
+// A label that reports a left click: the home-page links, the logo, the language flags.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
