@@ -37,8 +37,9 @@ TEST(WindowPlan, TheTwentyFourWindowsInCreationOrder) {
                                                         "TFReStart_Devices"}));
     // Every fixed window stands after an editor that exists; only the main window is built before the plan runs.
     for (const WindowPlan::FixedWindow &w : WindowPlan::fixedWindows()) {
-        if (w.after)
+        if (w.after) {
             EXPECT_NE(EditorRegistry::find(QLatin1String(w.after)), nullptr) << w.windowClass;
+        }
         EXPECT_EQ(w.create == nullptr, QLatin1String(w.windowClass) == QLatin1String("TFVelmoraneFirmWare"));
         EXPECT_EQ(w.relabel != nullptr, w.relabelRank > 1) << w.windowClass;
     }
