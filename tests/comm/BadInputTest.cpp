@@ -63,15 +63,8 @@ public:
     }
     // Opens the dialog with the main window's button and runs steps while it is up.
     void whileOpen(const std::function<void()> &steps) {
-        bool ran = false;
-        whenModal([&](QWidget *w) {
-            ran = w == &dialog();
-            steps();
-            if (dialog().isVisible())
-                dialog().reject();
-        });
-        p.program().mainWindow().findChild<LbButton *>(QStringLiteral("Btn_Prm_Gen"))->click();
-        EXPECT_TRUE(ran);
+        whileModal(dialog(), steps,
+                   [&] { p.program().mainWindow().findChild<LbButton *>(QStringLiteral("Btn_Prm_Gen"))->click(); });
     }
     void clickOk() { child<LbButton>("Btn_OK")->click(); }
     TestProgram p;

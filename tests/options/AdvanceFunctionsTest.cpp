@@ -53,19 +53,16 @@ protected:
     void click(const char *name) { QTest::mouseClick(child<LbButton>(name), Qt::LeftButton); }
     // Shows the window modally, as the Options dialog's button does, and runs steps while it is open.
     void whileOpen(const std::function<void()> &steps) {
-        bool ran = false;
-        whenModal([&](QWidget *) {
-            steps();
-            ran = true;
-            if (window().isVisible())
-                window().accept();
-        });
         // The Options dialog builds its button when first shown.
         TFSoftOptions &options = *p.program().windows().FSoftOptions;
-        options.show();
-        options.findChild<LbButton *>("Btn_Advance_Functions")->click();
-        options.hide();
-        EXPECT_TRUE(ran);
+        whileModal(
+            window(), steps,
+            [&] {
+                options.show();
+                options.findChild<LbButton *>("Btn_Advance_Functions")->click();
+                options.hide();
+            },
+            true);
     }
     // The next request the converter receives; it must come from the window's port 10000.
     QByteArray request() {

@@ -215,17 +215,7 @@ protected:
     TFAdvanceFunctions &window() { return *p.program().windows().FAdvanceFunctions; }
     EditorTable &grid(const char *name) { return window().findChild<EditorGrid *>(QLatin1String(name))->table(); }
     void click(const char *name) { window().findChild<LbButton *>(QLatin1String(name))->click(); }
-    void whileOpen(const std::function<void()> &steps) {
-        bool ran = false;
-        whenModal([&](QWidget *w) {
-            ran = w == &window();
-            steps();
-            if (window().isVisible())
-                window().accept();
-        });
-        window().exec();
-        EXPECT_TRUE(ran);
-    }
+    void whileOpen(const std::function<void()> &steps) { whileModal(window(), steps, {}, true); }
     // The converter receives the window's next request.
     bool requested(const QByteArray &expected) {
         if (!waitFor([&] { return converter.hasPendingDatagrams(); }, 3000))

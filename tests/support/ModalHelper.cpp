@@ -39,14 +39,15 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs) {
     return true;
 }
 
-void whileModal(QDialog &dialog, const std::function<void()> &steps, const std::function<void()> &open) {
+void whileModal(QDialog &dialog, const std::function<void()> &steps, const std::function<void()> &open,
+                bool acceptAtEnd) {
     bool ran = false;
     whenModal([&](QWidget *modal) {
         EXPECT_EQ(modal, &dialog) << "another window came up: " << modal->objectName().toStdString();
         steps();
         ran = true;
         if (dialog.isVisible())
-            dialog.reject();
+            acceptAtEnd ? dialog.accept() : dialog.reject();
     });
     if (open)
         open();

@@ -12,9 +12,10 @@ void whenModal(const std::function<void(QWidget *)> &action, int timeoutMs = 500
 
 // Opens dialog modally (by open, for example a click on the main-window button
 // that shows it; by exec() when open is empty), runs steps while it is the
-// active modal window and closes it (reject) if the steps left it open. The
-// test fails when the dialog never came up as the modal window.
-void whileModal(QDialog &dialog, const std::function<void()> &steps, const std::function<void()> &open = {});
+// active modal window and closes it (reject, or accept when asked) if the steps
+// left it open. The test fails when the dialog never came up as the modal window.
+void whileModal(QDialog &dialog, const std::function<void()> &steps, const std::function<void()> &open = {},
+                bool acceptAtEnd = false);
 
 // A mouse click on the window's child button of that object name; the test
 // fails when there is none.
