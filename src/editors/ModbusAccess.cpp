@@ -61,39 +61,42 @@ EditorFormat tcpMasterFormat() {
     EditorFormat f;
     f.root = QStringLiteral("EtherNetIP_to_Modbus_TCP_Master");
     f.tables.append(table("Modbus_Read", 1308,
-                          {text(1309, "IP_Address", 110), text(1310, "Port", 50), text(1311, "Slave_ID", 60),
-                           list(1312, "Type", 115, readTypes()), text(1313, "Address", 60), text(1314, "NPoint", 55),
-                           text(1315, "PollTime", 65), text(1316, "MaxError", 65), list(1317, "Position", 60, {}),
-                           list(1318, "Bit", 60, bits()), check(1357, "Swap", 45, true),
-                           check(1358, "Swap_Word", 70, true), text(1319, "Mnemonic", 150)}));
+                          {text(1309, "IP_Address", 110), text(1310, "Port", 50), text(1311, Attribute::SlaveId, 60),
+                           list(1312, Attribute::Type, 115, readTypes()), text(1313, Attribute::Address, 60),
+                           text(1314, Attribute::NPoint, 55), text(1315, "PollTime", 65), text(1316, "MaxError", 65),
+                           list(1317, "Position", 60, {}), list(1318, "Bit", 60, bits()), check(1357, "Swap", 45, true),
+                           check(1358, "Swap_Word", 70, true), text(1319, Attribute::Mnemonic, 150)}));
     f.tables.append(table("Modbus_Write", 1320,
-                          {text(1321, "IP_Address", 110), text(1322, "Port", 50), text(1323, "Slave_ID", 60),
-                           list(1324, "Type", 115, writeTypes()), text(1325, "Address", 60), text(1326, "NPoint", 55),
-                           text(1327, "PollTime", 65), check(1328, "OnChange", 70), text(1329, "MaxError", 65),
-                           list(1330, "Position", 60, {}), list(1331, "Bit", 60, bits()), check(1359, "Swap", 45, true),
-                           check(1360, "Swap_Word", 70, true), text(1332, "Mnemonic", 150)}));
+                          {text(1321, "IP_Address", 110), text(1322, "Port", 50), text(1323, Attribute::SlaveId, 60),
+                           list(1324, Attribute::Type, 115, writeTypes()), text(1325, Attribute::Address, 60),
+                           text(1326, Attribute::NPoint, 55), text(1327, "PollTime", 65), check(1328, "OnChange", 70),
+                           text(1329, "MaxError", 65), list(1330, "Position", 60, {}), list(1331, "Bit", 60, bits()),
+                           check(1359, "Swap", 45, true), check(1360, "Swap_Word", 70, true),
+                           text(1332, Attribute::Mnemonic, 150)}));
     return f;
 }
 
 EditorFormat setAccessFormat() {
     EditorFormat f;
     f.root = QStringLiteral("EtherNetIP_to_Modbus");
-    f.tables.append(table("Modbus_Read", 608,
-                          {text(609, "Slave_ID", 60), list(610, "Type", 115, readTypes()), text(611, "Address", 60),
-                           text(612, "NPoint", 55), text(613, "PollTime", 65), text(614, "MaxError", 65),
-                           list(615, "Position", 60, {}), list(616, "Bit", 60, bits()), check(617, "Swap", 45, true),
-                           text(618, "Mnemonic", 150)}));
-    f.tables.append(table("Modbus_Write", 619,
-                          {text(620, "Slave_ID", 60), list(621, "Type", 115, writeTypes()), text(622, "Address", 60),
-                           text(623, "NPoint", 55), text(624, "PollTime", 65), check(625, "OnChange", 70),
-                           text(626, "MaxError", 65), list(627, "Position", 60, {}), list(628, "Bit", 60, bits()),
-                           check(629, "Swap", 45, true), text(630, "Mnemonic", 150)}));
+    f.tables.append(
+        table("Modbus_Read", 608,
+              {text(609, Attribute::SlaveId, 60), list(610, Attribute::Type, 115, readTypes()),
+               text(611, Attribute::Address, 60), text(612, Attribute::NPoint, 55), text(613, "PollTime", 65),
+               text(614, "MaxError", 65), list(615, "Position", 60, {}), list(616, "Bit", 60, bits()),
+               check(617, "Swap", 45, true), text(618, Attribute::Mnemonic, 150)}));
+    f.tables.append(
+        table("Modbus_Write", 619,
+              {text(620, Attribute::SlaveId, 60), list(621, Attribute::Type, 115, writeTypes()),
+               text(622, Attribute::Address, 60), text(623, Attribute::NPoint, 55), text(624, "PollTime", 65),
+               check(625, "OnChange", 70), text(626, "MaxError", 65), list(627, "Position", 60, {}),
+               list(628, "Bit", 60, bits()), check(629, "Swap", 45, true), text(630, Attribute::Mnemonic, 150)}));
     return f;
 }
 
 void addPointCheck(Rules &r, bool read, const Messages &m) {
-    const int type = r.col("Type");
-    const int nPoint = r.col("NPoint");
+    const int type = r.col(Attribute::Type);
+    const int nPoint = r.col(Attribute::NPoint);
     r.add(
         [=](const EditorTable &t, int row, CheckState &) -> std::optional<CheckFailure> {
             const int max = maxPoints(read, isBitRow(read, t.cell(type, row)));
@@ -102,12 +105,12 @@ void addPointCheck(Rules &r, bool read, const Messages &m) {
                 return std::nullopt;
             return CheckFailure{m.nPoint, QString::number(max)};
         },
-        "NPoint");
+        Attribute::NPoint);
 }
 
 void addBitAndEndChecks(Rules &r, bool read, const Messages &m, qint32 size) {
-    const int type = r.col("Type");
-    const int nPoint = r.col("NPoint");
+    const int type = r.col(Attribute::Type);
+    const int nPoint = r.col(Attribute::NPoint);
     const int bit = r.col("Bit");
     const int position = r.col("Position");
     r.add(
@@ -144,11 +147,11 @@ TableRules rules(Variant v, const TableDefinition &def, bool read, qint32 size) 
                 return std::nullopt;
             },
             "IP_Address");
-        r.range("Port", 0, 65535, m.port).range("Slave_ID", 0, 255, m.slave);
+        r.range("Port", 0, 65535, m.port).range(Attribute::SlaveId, 0, 255, m.slave);
     } else {
-        r.range("Slave_ID", 1, 247, m.slave);
+        r.range(Attribute::SlaveId, 1, 247, m.slave);
     }
-    r.notEmpty("Type", m.type).range("Address", 0, 65535, m.address);
+    r.notEmpty(Attribute::Type, m.type).range(Attribute::Address, 0, 65535, m.address);
     addPointCheck(r, read, m);
     r.range("PollTime", read ? 1 : 0, kMaxTime, m.pollTime).range("MaxError", 0, kMaxTime, m.maxError);
     r.range("Position", 0, qint64(size) - 1, m.position, true);

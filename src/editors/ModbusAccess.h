@@ -14,6 +14,17 @@ namespace ModbusAccess {
 
 enum class Variant { TcpMaster, SetAccess };
 
+// Attribute names of both editors' files, shared with every reader that takes
+// rows from them (Advanced Functions' poll descriptions): a renamed column
+// changes both or fails to compile.
+namespace Attribute {
+inline constexpr const char *SlaveId = "Slave_ID";
+inline constexpr const char *Type = "Type";
+inline constexpr const char *Address = "Address";
+inline constexpr const char *NPoint = "NPoint";
+inline constexpr const char *Mnemonic = "Mnemonic";
+} // namespace Attribute
+
 // The two areas as the parameter file gives them: "EtherNetIP_NB_Input", then
 // "EtherNetIP_NB_Output"; 500 when the file, the element or an integer text is
 // missing.

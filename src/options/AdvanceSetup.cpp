@@ -16,7 +16,10 @@ namespace AdvanceSetup {
 
 namespace {
 
-const char *const kAttributes[] = {"Slave_ID", "Type", "Address", "NPoint", "Mnemonic"};
+// The five attributes a description names, in its order, as the Set Access editor declares them.
+const char *const kAttributes[] = {ModbusAccess::Attribute::SlaveId, ModbusAccess::Attribute::Type,
+                                   ModbusAccess::Attribute::Address, ModbusAccess::Attribute::NPoint,
+                                   ModbusAccess::Attribute::Mnemonic};
 
 // "Read; Slave ID = 1; Type = ...; " with the labels of the entry's kind.
 QString describe(const AttributeRow &entry, int kindText, int firstLabel, const UComon &texts) {
