@@ -59,8 +59,10 @@ void UComon::createFolders() const {
 }
 
 bool UComon::isPlainFolderName(const QString &name) {
+    // Qt takes a path that starts with ":" for one of the program's own
+    // resources, never a file beside it.
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+           !name.startsWith(QLatin1Char(':')) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 bool UComon::isConfigurationName(const QString &name) {

@@ -14,7 +14,10 @@ DeviceListError lineError(int line, const QString &message) {
 }
 
 QString resolved(const QDir &listFolder, const QString &path) {
-    return QDir::cleanPath(listFolder.absoluteFilePath(path));
+    // Qt takes a path that starts with ":" for one of the program's own
+    // resources: such a folder is one beside the list like any other.
+    const QString asFile = path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
+    return QDir::cleanPath(listFolder.absoluteFilePath(asFile));
 }
 
 } // namespace

@@ -95,11 +95,12 @@ TEST(DeviceListReader, TakesLinesCommentsAndFoldersRelativeToTheList) {
                                                       "127.0.0.11,Line1\n"
                                                       "\n"
                                                       "  127.0.0.12 , ../Line 2 , fw/sim.sim\r\n"
-                                                      "10.0.0.1,/abs/Line3\n",
+                                                      "10.0.0.1,/abs/Line3\n"
+                                                      "10.0.0.2,:Line4,:fw.sim\n",
                                                       QStringLiteral("/plant/lists"));
     ASSERT_TRUE(std::holds_alternative<QList<DeviceEntry>>(result));
     const QList<DeviceEntry> &d = std::get<QList<DeviceEntry>>(result);
-    ASSERT_EQ(d.size(), 3);
+    ASSERT_EQ(d.size(), 4);
     EXPECT_EQ(d[0].line, 2);
     EXPECT_EQ(d[0].address, 0x7f00000bu);
     EXPECT_EQ(d[0].folder, "/plant/lists/Line1");
@@ -109,6 +110,9 @@ TEST(DeviceListReader, TakesLinesCommentsAndFoldersRelativeToTheList) {
     EXPECT_EQ(d[1].folder, "/plant/Line 2");
     EXPECT_EQ(d[1].firmware, "/plant/lists/fw/sim.sim");
     EXPECT_EQ(d[2].folder, "/abs/Line3");
+    // A leading ":" is a name beside the list, not one of the program's resources.
+    EXPECT_EQ(d[3].folder, "/plant/lists/:Line4");
+    EXPECT_EQ(d[3].firmware, "/plant/lists/:fw.sim");
 }
 
 TEST(DeviceListReader, ABadLineIsNamed) {

@@ -1,4 +1,5 @@
 #include "projects/ProjectFolders.h"
+#include "base/UComon.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -83,6 +84,24 @@ TEST_F(Projects, ListHoldsOnlyFoldersInFileSystemOrder) {
     sorted.sort();
     EXPECT_EQ(sorted, QStringList({".hidden", "LINE3", "Pump", "alpha"}));
     EXPECT_TRUE(ProjectFolders::listConfigurations(QDir(dir.path()).filePath("NOPE")).isEmpty());
+}
+
+// A name that passes names an entry directly in its folder: never a path of its
+// own, and never one of the program's resources (a leading ":" in Qt).
+TEST(ProjectNames, PlainNamesStayInTheirFolder) {
+    const QDir folder(QStringLiteral("/cfg/LANGUAGE"));
+    const std::pair<const char *, bool> cases[] = {
+        {"Deutsch", true}, {"Line 3", true}, {"a:b", true}, {":", false},    {": x", false},  {":flags", false},
+        {"..", false},     {"a/b", false},   {"", false},   {"/tmp", false}, {"a\\b", false},
+    };
+    for (const auto &[name, plain] : cases) {
+        const QString n = QString::fromUtf8(name);
+        EXPECT_EQ(UComon::isPlainFolderName(n), plain) << name;
+        if (plain) {
+            EXPECT_EQ(QFileInfo(folder.filePath(n + QStringLiteral(".lng"))).absolutePath(), folder.absolutePath())
+                << name;
+        }
+    }
 }
 
 TEST(ProjectNames, PreselectionComparesOnlyAToZWithoutCase) {
