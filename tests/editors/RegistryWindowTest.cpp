@@ -278,18 +278,21 @@ TEST_P(RegistryWindow, OpensEditsCancelsAndSaves) {
 // even when it is shown for the first time after the switch.
 TEST_P(RegistryWindow, FirstShownAfterALanguageSwitch) {
     const EditorDeclaration &d = *GetParam();
-    if (d.body != EditorBodyKind::Grid)
-        GTEST_SKIP();
+    const bool grid = d.body == EditorBodyKind::Grid;
     TestProgram p;
     startWithConfiguration(p);
     EditorFrame &frame = *p.program().windows().editor(d.windowClass);
-    const int header = d.format.tables.first().columns.first().header;
-    const QString before = p.state().T(header);
-    p.state().Text_Table[header] = "switched header";
+    // A byte map has no column headers: its caption is what a switch shows.
+    const int header = grid ? d.format.tables.first().columns.first().header : -1;
+    const QString before = grid ? p.state().T(header) : QString();
+    if (grid)
+        p.state().Text_Table[header] = "switched header";
     p.state().Text_Table[d.texts.caption] = "switched caption";
     p.program().mainWindow().Change_Language();
     whileOpen(p, frame, [&] {
-        EXPECT_EQ(frame.grid(0)->table().headerText(1), d.relabel ? "switched header" : before);
+        if (grid) {
+            EXPECT_EQ(frame.grid(0)->table().headerText(1), d.relabel ? "switched header" : before);
+        }
         EXPECT_EQ(frame.windowTitle() == "switched caption", d.relabel);
     });
 }
