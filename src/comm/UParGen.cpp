@@ -139,35 +139,34 @@ bool TFParGen::Controllo_Dati() {
     if (!fault)
         return true;
     m_services.messages->error(m_state.T(fault->message) + fault->suffix);
-    focusFault(fault->message);
+    focusFault(*fault);
     return false;
 }
 
-// The field whose rule the message names; its rule order is that of the check.
-QLineEdit *TFParGen::faultField(int message) const {
-    if (message >= 445 && message < 449)
-        return E_IP[message - 445];
-    if (message >= 449 && message < 453)
-        return E_SM[message - 449];
-    if (message >= 453 && message < 457)
-        return E_GAT[message - 453];
-    switch (message) {
-    case 457:
+// The field of the entry at fault.
+QLineEdit *TFParGen::faultField(const ParGenFault &fault) const {
+    switch (fault.entry) {
+    case ParGenEntry::Address:
+        return E_IP[fault.octet];
+    case ParGenEntry::Mask:
+        return E_SM[fault.octet];
+    case ParGenEntry::Gateway:
+        return E_GAT[fault.octet];
+    case ParGenEntry::Port:
         return E_PORT;
-    case 458:
+    case ParGenEntry::InputBytes:
         return E_NB_Input;
-    case 459:
+    case ParGenEntry::OutputBytes:
         return E_NB_Output;
-    case 469:
+    case ParGenEntry::NodeAddress:
         return E_ID_DNET_Slave;
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
 // Shows the user what to correct: the field at fault, its box opened, its text selected.
-void TFParGen::focusFault(int message) {
-    QLineEdit *field = faultField(message);
+void TFParGen::focusFault(const ParGenFault &fault) {
+    QLineEdit *field = faultField(fault);
     if (!field)
         return;
     if (field->isHidden())

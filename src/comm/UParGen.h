@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Services.h"
+#include "comm/ParGenCheck.h"
 #include "comm/ParGenSettings.h"
 #include "widgets/LateBuiltDialog.h"
 
@@ -43,8 +44,8 @@ private:
     void FormShow();
     void Btn_OKClick();
     void Btn_CancelClick();
-    QLineEdit *faultField(int message) const;
-    void focusFault(int message);
+    QLineEdit *faultField(const ParGenFault &fault) const;
+    void focusFault(const ParGenFault &fault);
     void On_Change();
     void On_Click();
     bool KeyPress(QLineEdit *field);

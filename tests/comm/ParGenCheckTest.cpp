@@ -90,11 +90,46 @@ const Case kCases[] = {
     {"creation values", [](ParGenSettings &s) { s = ParGenSettings::creationValues(); }, fault(457)},
 };
 
+// The message and its suffix; which entry it names is the next test's matter.
+std::optional<std::pair<int, QString>> messageOf(const std::optional<ParGenFault> &f) {
+    return f ? std::optional(std::pair(f->message, f->suffix)) : std::nullopt;
+}
+
 TEST(ParGenCheck, RulesInOrder) {
     for (const Case &c : kCases) {
         ParGenSettings s = ParGenSettings::dialogDefaults();
         c.change(s);
-        EXPECT_EQ(checkParGen(s), c.fault) << c.what;
+        EXPECT_EQ(messageOf(checkParGen(s)), messageOf(c.fault)) << c.what;
+    }
+}
+
+// Each fault names the entry its rule checks, for the dialog to focus.
+TEST(ParGenCheck, EachFaultNamesItsEntry) {
+    using E = ParGenEntry;
+    const struct {
+        std::function<void(ParGenSettings &)> change;
+        E entry;
+        int octet;
+    } cases[] = {
+        {[](ParGenSettings &s) { s.IP[2] = "x"; }, E::Address, 2},
+        {[](ParGenSettings &s) { s.SM[0] = "x"; }, E::Mask, 0},
+        {[](ParGenSettings &s) {
+             s.EN_GAT = true;
+             s.GAT[3] = "x";
+         },
+         E::Gateway, 3},
+        {[](ParGenSettings &s) { s.PORT = "1"; }, E::Port, 0},
+        {[](ParGenSettings &s) { s.NB_Input = "x"; }, E::InputBytes, 0},
+        {[](ParGenSettings &s) { s.NB_Output = "x"; }, E::OutputBytes, 0},
+        {[](ParGenSettings &s) { s.ID_DEV = "x"; }, E::NodeAddress, 0},
+    };
+    for (const auto &c : cases) {
+        ParGenSettings s = ParGenSettings::dialogDefaults();
+        c.change(s);
+        const std::optional<ParGenFault> f = checkParGen(s);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->entry, c.entry) << f->message;
+        EXPECT_EQ(f->octet, c.octet) << f->message;
     }
 }
 
