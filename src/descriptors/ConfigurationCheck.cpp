@@ -56,7 +56,8 @@ CheckVerdict edsExportFault(const EditorDeclaration &declaration, const QDir &fo
 } // namespace
 
 bool dependsOnParGen(const EditorDeclaration &declaration) {
-    return declaration.body == EditorBodyKind::ByteMap || !declaration.dataAreas.isEmpty();
+    // The byte maps declare their data area too.
+    return !declaration.dataAreas.isEmpty();
 }
 
 CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
