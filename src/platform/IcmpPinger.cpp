@@ -1,5 +1,6 @@
 #include "platform/IcmpPinger.h"
 
+#include "platform/OwnedFd.h"
 #include <QStringList>
 #include <QtEndian>
 #include <cerrno>
@@ -14,22 +15,6 @@ namespace {
 constexpr quint8 kEchoReply = 0;
 constexpr quint8 kEchoRequest = 8;
 constexpr int kHeaderSize = 8;
-
-// Closes the socket however the attempt ends.
-class Socket {
-public:
-    explicit Socket(int fd) : m_fd(fd) {}
-    ~Socket() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket &) = delete;
-    Socket &operator=(const Socket &) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 int openSocket(IcmpPinger::SocketKind kind, bool &datagram) {
     using Kind = IcmpPinger::SocketKind;
@@ -138,7 +123,7 @@ EchoResult IcmpPinger::echo(const QString &address, int timeoutMs) {
     if (!target)
         return EchoResult::CannotSend;
     bool datagram = false;
-    const Socket socket(openSocket(m_kind, datagram));
+    const OwnedFd socket(openSocket(m_kind, datagram));
     if (socket.fd() < 0)
         return (errno == EPERM || errno == EACCES) ? EchoResult::NotPermitted : EchoResult::CannotSend;
 

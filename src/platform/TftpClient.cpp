@@ -1,156 +1,378 @@
 #include "platform/TftpClient.h"
 
-#include "platform/CurlLibrary.h"
-#include <QUrl>
+#include "platform/OwnedFd.h"
+#include "platform/TftpPacket.h"
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using namespace TftpPacket;
 
-struct EasyDeleter {
-    void operator()(CURL *curl) const { CurlLibrary::get().easy_cleanup(curl); }
+// Room for the largest datagram, so that an oversized one is seen whole and refused.
+constexpr int Receive_Buffer_Size = 65536;
+
+// How long to wait for an answer before sending again: the smoothed round trip
+// and its variation, as TCP reckons them; an answer to a packet that was sent
+// more than once is not measured, since it cannot tell which one it answers.
+// Waiting longer after each silence spares a slow server; but the longer wait
+// ends with the next answer and grows to four times the usual one at most,
+// because a server gives up after a few resends of its own without news: a
+// client that waited ever longer after a run of losses would outwait it.
+class ResendTimer {
+public:
+    ResendTimer(int minMs, int maxMs) : m_min(minMs * 1000LL), m_max(qMax(minMs, maxMs) * 1000LL), m_base(m_max) {}
+    microseconds wait() const { return microseconds(qMin(m_base * m_factor, m_max)); }
+    void answered() { m_factor = 1; }
+    void measured(microseconds roundTrip) {
+        const qint64 r = roundTrip.count();
+        if (m_smoothed < 0) {
+            m_smoothed = r;
+            m_variation = r / 2;
+        } else {
+            m_variation = (3 * m_variation + qAbs(m_smoothed - r)) / 4;
+            m_smoothed = (7 * m_smoothed + r) / 8;
+        }
+        m_base = std::clamp(m_smoothed + 4 * m_variation, m_min, m_max);
+    }
+    void backOff() { m_factor = qMin(m_factor * 2, Max_Factor); }
+
+private:
+    static constexpr qint64 Max_Factor = 4;
+    qint64 m_min, m_max, m_base;
+    qint64 m_factor = 1;
+    qint64 m_smoothed = -1, m_variation = 0;
 };
-
-} // namespace
-
-// What the libcurl callbacks of one transfer share.
-struct TftpClient::Transfer {
-    const QByteArray *upload = nullptr;
-    qint64 sent = 0;
-    long blockSize = 0;
-    int timeLeftMs = 0;
-    const TftpSink *sink = nullptr;
-    qint64 received = 0;
-    qint64 maxReceive = 0;
-    bool sinkStopped = false;
-    bool tooLarge = false;
-    const TftpProgress *progress = nullptr;
-    int noAnswerMs = 0;
-    curl_off_t lastMoved = -1;
-    Clock::time_point started;
-    Clock::time_point lastMoveTime;
-    bool silent = false;
-    QString serverError;
-    QByteArray lastText;
-};
-
-namespace {
-
-using Transfer = TftpClient::Transfer;
-
-size_t readUpload(char *buffer, size_t size, size_t count, void *userData) {
-    auto *t = static_cast<Transfer *>(userData);
-    const qint64 n = qMin<qint64>(qint64(size * count), t->upload->size() - t->sent);
-    std::memcpy(buffer, t->upload->constData() + t->sent, size_t(n));
-    t->sent += n;
-    return size_t(n);
-}
-
-size_t writeDownload(char *data, size_t size, size_t count, void *userData) {
-    auto *t = static_cast<Transfer *>(userData);
-    const qint64 n = qint64(size * count);
-    if (t->received + n > t->maxReceive) {
-        t->tooLarge = true;
-        return 0;
-    }
-    t->received += n;
-    if (!(*t->sink)(data, n)) {
-        t->sinkStopped = true;
-        return 0;
-    }
-    return size_t(n);
-}
-
-// Reports progress, and ends the transfer when nothing has moved for the
-// no-answer limit (libcurl alone would wait much longer between retries).
-int onProgress(void *userData, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
-    auto *t = static_cast<Transfer *>(userData);
-    const auto now = Clock::now();
-    const curl_off_t moved = dlNow + ulNow;
-    if (moved != t->lastMoved) {
-        t->lastMoved = moved;
-        t->lastMoveTime = now;
-    } else if (now - t->lastMoveTime >= std::chrono::milliseconds(t->noAnswerMs)) {
-        t->silent = true;
-        return 1;
-    }
-    if (*t->progress) {
-        const bool uploading = t->upload != nullptr;
-        (*t->progress)(uploading ? qint64(ulNow) : qint64(dlNow), uploading ? qint64(ulTotal) : qint64(dlTotal));
-    }
-    return 0;
-}
-
-// libcurl passes the server's own error words only to its verbose output; its
-// last line before a failure says why (its error buffer keeps the first, and for
-// TFTP that is a harmless complaint about the unconnected socket).
-int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *userData) {
-    static constexpr char prefix[] = "TFTP error: ";
-    if (type != CURLINFO_TEXT)
-        return 0;
-    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
-    auto *t = static_cast<Transfer *>(userData);
-    if (line.startsWith(prefix))
-        t->serverError = printableServerText(line.mid(sizeof(prefix) - 1));
-    if (!line.startsWith("Closing connection"))
-        t->lastText = line;
-    return 0;
-}
-
-// The TFTP error codes of RFC 1350, as libcurl reports them; empty for other failures.
-QString curlCodeText(CURLcode code) {
-    static const std::pair<CURLcode, const char *> texts[] = {
-        {CURLE_TFTP_NOTFOUND, "file not found"},
-        {CURLE_TFTP_PERM, "access violation"},
-        {CURLE_REMOTE_DISK_FULL, "disk full or allocation exceeded"},
-        {CURLE_TFTP_ILLEGAL, "illegal TFTP operation"},
-        {CURLE_TFTP_UNKNOWNID, "unknown transfer id"},
-        {CURLE_REMOTE_FILE_EXISTS, "file already exists"},
-        {CURLE_TFTP_NOSUCHUSER, "no such user"},
-    };
-    for (const auto &[known, text] : texts) {
-        if (known == code)
-            return QLatin1String(text);
-    }
-    return QString();
-}
 
 TftpOutcome outcome(TftpOutcome::Kind kind, const QString &text = QString()) {
     return TftpOutcome{kind, text};
 }
 
-} // namespace
+// One transfer: the request, then packets in lock step with the server's
+// transfer port, which its first answer fixes.
+class Session {
+public:
+    Session(const TftpClient &client, int timeLeftMs, const TftpProgress &progress)
+        : m_client(client), m_limits(client.limits()), m_timer(m_limits.resendMinMs, m_limits.resendMaxMs),
+          m_progress(progress), m_started(Clock::now()), m_timeLeft(milliseconds(qMax(1, timeLeftMs))),
+          m_buffer(Receive_Buffer_Size, Qt::Uninitialized) {
+        m_server.sin_family = AF_INET;
+        m_server.sin_addr.s_addr = htonl(client.address());
+        m_server.sin_port = htons(client.port());
+    }
 
-TftpOutcome TftpClient::classify(int curlCode, const Transfer &t, const char *errorBuffer) const {
-    const auto code = CURLcode(curlCode);
-    if (code == CURLE_OK)
-        return outcome(TftpOutcome::Kind::Done);
-    if (t.sinkStopped)
-        return outcome(TftpOutcome::Kind::Stopped);
-    if (t.tooLarge)
-        return outcome(TftpOutcome::Kind::Failed,
-                       QStringLiteral("the server sent more than %1 bytes").arg(t.maxReceive));
-    const QString serverWords = curlCodeText(code);
-    if (!serverWords.isEmpty())
+    TftpOutcome put(const QByteArray &fileName, const QByteArray &data);
+    TftpOutcome get(const QByteArray &fileName, const TftpSink &sink);
+    // Bytes of a write handed to the wire so far.
+    qint64 sent() const { return m_sent; }
+
+private:
+    // The server's first answer to a request, past a refusal of the options.
+    std::optional<Packet> firstAnswer(Opcode opcode, const QByteArray &fileName, const Options &asked,
+                                      TftpOutcome &failure);
+    // The next packet from the server's transfer port, sending the last packet
+    // again while none comes; nothing when the transfer must end, with failure
+    // saying why.
+    std::optional<Packet> next(TftpOutcome &failure);
+    bool sendLast(TftpOutcome &failure);
+    void sendTo(const QByteArray &packet, quint16 port);
+    // The awaited answer came: measure the round trip and restart the silence.
+    void answered();
+    // Tells the server why this end stops, so that it does not wait on.
+    void abandon(ErrorCode code, const QByteArray &text) { sendTo(error(code, text), m_transferPort); }
+    TftpOutcome failed(ErrorCode code, const QString &why) {
+        abandon(code, why.toLatin1());
+        return outcome(TftpOutcome::Kind::Failed, why);
+    }
+    TftpOutcome serverError(const Packet &p) const {
         return outcome(TftpOutcome::Kind::ServerError,
-                       QStringLiteral("server error: ") + (t.serverError.isEmpty() ? serverWords : t.serverError));
-    // libcurl's first-answer limit ends in the same code as the whole-transfer limit.
-    if (code == CURLE_OPERATION_TIMEDOUT && !t.silent &&
-        Clock::now() - t.started >= std::chrono::milliseconds(t.timeLeftMs))
-        return outcome(TftpOutcome::Kind::Failed,
-                       QStringLiteral("the transfer took longer than %1 s").arg(m_limits.totalMs / 1000));
-    if (t.silent || code == CURLE_OPERATION_TIMEDOUT)
-        return outcome(
-            TftpOutcome::Kind::NoAnswer,
-            QStringLiteral("no answer from %1 after %2 s").arg(serverText()).arg(m_limits.noAnswerMs / 1000.0));
-    const QString detail = !t.lastText.isEmpty() ? printableServerText(t.lastText)
-                           : errorBuffer[0]      ? QString::fromLocal8Bit(errorBuffer)
-                                                 : QString::fromLatin1(CurlLibrary::get().easy_strerror(code));
-    return outcome(TftpOutcome::Kind::Failed, detail);
+                       QStringLiteral("server error: ") +
+                           (p.errorText.isEmpty() ? errorCodeText(p.errorCode) : printableServerText(p.errorText)));
+    }
+    void report(qint64 done, qint64 total) {
+        if (m_progress)
+            m_progress(done, total);
+    }
+
+    const TftpClient &m_client;
+    const TftpClient::Limits &m_limits;
+    ResendTimer m_timer;
+    const TftpProgress &m_progress;
+    OwnedFd m_socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+    int m_openError = m_socket.fd() < 0 ? errno : 0;
+    sockaddr_in m_server{};
+    quint16 m_transferPort = 0; // 0 until the server's first answer
+    QByteArray m_last;          // what is sent again while no answer comes
+    Clock::time_point m_sentAt;
+    bool m_resent = false;
+    Clock::time_point m_started;
+    Clock::time_point m_lastAnswer;
+    milliseconds m_timeLeft;
+    QByteArray m_buffer;
+    qint64 m_sent = 0;
+};
+
+void Session::sendTo(const QByteArray &packet, quint16 port) {
+    sockaddr_in to = m_server;
+    to.sin_port = htons(port);
+    // A packet the kernel could not take is as good as lost on the wire: the timer sends it again.
+    (void)::sendto(m_socket.fd(), packet.constData(), size_t(packet.size()), MSG_NOSIGNAL,
+                   reinterpret_cast<const sockaddr *>(&to), sizeof to);
 }
+
+bool Session::sendLast(TftpOutcome &failure) {
+    sockaddr_in to = m_server;
+    if (m_transferPort != 0)
+        to.sin_port = htons(m_transferPort);
+    const ssize_t n = ::sendto(m_socket.fd(), m_last.constData(), size_t(m_last.size()), MSG_NOSIGNAL,
+                               reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    m_sentAt = Clock::now();
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS && errno != EINTR) {
+        failure = outcome(TftpOutcome::Kind::Failed,
+                          QStringLiteral("cannot send to %1: %2")
+                              .arg(m_client.serverText(), QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    return true;
+}
+
+void Session::answered() {
+    const auto now = Clock::now();
+    if (!m_resent)
+        m_timer.measured(std::chrono::duration_cast<microseconds>(now - m_sentAt));
+    m_timer.answered();
+    m_resent = false;
+    m_lastAnswer = now;
+}
+
+std::optional<Packet> Session::next(TftpOutcome &failure) {
+    for (;;) {
+        const auto now = Clock::now();
+        const auto endAt = m_started + m_timeLeft;
+        const auto silentAt = m_lastAnswer + milliseconds(m_limits.noAnswerMs);
+        const auto resendAt = m_sentAt + m_timer.wait();
+        if (now >= endAt) {
+            failure = outcome(TftpOutcome::Kind::Failed,
+                              QStringLiteral("the transfer took longer than %1 s").arg(m_limits.totalMs / 1000));
+            return std::nullopt;
+        }
+        if (now >= silentAt) {
+            failure = outcome(TftpOutcome::Kind::NoAnswer, QStringLiteral("no answer from %1 after %2 s")
+                                                               .arg(m_client.serverText())
+                                                               .arg(m_limits.noAnswerMs / 1000.0));
+            return std::nullopt;
+        }
+        if (now >= resendAt) {
+            m_timer.backOff();
+            m_resent = true;
+            if (!sendLast(failure))
+                return std::nullopt;
+            continue;
+        }
+        const auto waitUs =
+            std::chrono::duration_cast<microseconds>(std::min({endAt, silentAt, resendAt}) - now).count() + 1;
+        const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
+        pollfd p{m_socket.fd(), POLLIN, 0};
+        if (::ppoll(&p, 1, &timeout, nullptr) <= 0)
+            continue; // the time is looked at again above; EINTR the same
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t n = ::recvfrom(m_socket.fd(), m_buffer.data(), size_t(m_buffer.size()), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr *>(&from), &fromSize);
+        // Only the one server is listened to; anyone else's packets are dropped unanswered.
+        if (n < 0 || fromSize != sizeof from || from.sin_family != AF_INET ||
+            from.sin_addr.s_addr != m_server.sin_addr.s_addr)
+            continue;
+        const quint16 port = ntohs(from.sin_port);
+        if (m_transferPort != 0 && port != m_transferPort) {
+            // Another transfer of the server's, such as one started by a request sent twice.
+            sendTo(error(UnknownTransferId, "Unknown transfer ID"), port);
+            continue;
+        }
+        std::optional<Packet> packet = parse(m_buffer.constData(), qsizetype(n));
+        if (m_transferPort == 0)
+            m_transferPort = port;
+        if (!packet) {
+            failure = failed(IllegalOperation, QStringLiteral("the server sent a packet that is not TFTP"));
+            return std::nullopt;
+        }
+        return packet;
+    }
+}
+
+std::optional<Packet> Session::firstAnswer(Opcode opcode, const QByteArray &fileName, const Options &asked,
+                                           TftpOutcome &failure) {
+    if (m_socket.fd() < 0) {
+        failure = outcome(TftpOutcome::Kind::Failed, QStringLiteral("cannot open a UDP socket: ") +
+                                                         QString::fromLocal8Bit(std::strerror(m_openError)));
+        return std::nullopt;
+    }
+    m_lastAnswer = Clock::now();
+    m_last = request(opcode, fileName, asked);
+    if (!sendLast(failure))
+        return std::nullopt;
+    std::optional<Packet> p = next(failure);
+    // A server may refuse options outright; the request is then made plainly (RFC 2347).
+    if (p && p->opcode == Error && p->errorCode == OptionRefused) {
+        m_transferPort = 0;
+        m_last = request(opcode, fileName, {});
+        if (!sendLast(failure))
+            return std::nullopt;
+        p = next(failure);
+    }
+    if (p && p->opcode == Error) {
+        failure = serverError(*p);
+        return std::nullopt;
+    }
+    return p;
+}
+
+TftpOutcome Session::put(const QByteArray &fileName, const QByteArray &data) {
+    const Options asked{{"blksize", QByteArray::number(qint64(m_limits.blockSize))},
+                        {"tsize", QByteArray::number(data.size())}};
+    TftpOutcome failure;
+    const std::optional<Packet> first = firstAnswer(WriteRequest, fileName, asked, failure);
+    if (!first)
+        return failure;
+    qint64 blockSize = 512;
+    if (first->opcode == OptionAck) {
+        QString why;
+        const std::optional<Agreed> agreed = agree(first->options, asked, why);
+        if (!agreed)
+            return failed(OptionRefused, why);
+        blockSize = agreed->blockSize;
+    } else if (first->opcode != Ack || first->block != 0) {
+        return failed(IllegalOperation, QStringLiteral("the server answered the write with an unexpected packet"));
+    }
+    answered();
+    report(0, data.size());
+    qint64 confirmed = 0;
+    for (quint64 block = 1;; ++block) {
+        const qint64 size = qMin(blockSize, data.size() - confirmed);
+        m_last = QByteArray(Header_Size + size, Qt::Uninitialized);
+        dataHeader(m_last.data(), quint16(block));
+        std::memcpy(m_last.data() + Header_Size, data.constData() + confirmed, size_t(size));
+        m_sent = confirmed + size;
+        if (!sendLast(failure))
+            return failure.confirmed = confirmed, failure;
+        for (;;) {
+            const std::optional<Packet> p = next(failure);
+            if (!p)
+                return failure.confirmed = confirmed, failure;
+            if (p->opcode == Ack && p->block == quint16(block))
+                break;
+            if (p->opcode == Error) {
+                TftpOutcome refused = serverError(*p);
+                refused.confirmed = confirmed;
+                return refused;
+            }
+            // An acknowledgement of an earlier block, or an option answer sent
+            // again, is only late: answering it would double every packet from
+            // here on. The timer covers a block that was lost.
+            if (p->opcode != Ack && p->opcode != OptionAck) {
+                TftpOutcome wrong = failed(IllegalOperation, QStringLiteral("the server sent data during a write"));
+                wrong.confirmed = confirmed;
+                return wrong;
+            }
+        }
+        answered();
+        confirmed += size;
+        report(confirmed, data.size());
+        if (size < blockSize) {
+            TftpOutcome done = outcome(TftpOutcome::Kind::Done);
+            done.confirmed = confirmed;
+            return done;
+        }
+    }
+}
+
+TftpOutcome Session::get(const QByteArray &fileName, const TftpSink &sink) {
+    const Options asked{{"blksize", QByteArray::number(qint64(m_limits.blockSize))}, {"tsize", "0"}};
+    TftpOutcome failure;
+    std::optional<Packet> p = firstAnswer(ReadRequest, fileName, asked, failure);
+    if (!p)
+        return failure;
+    qint64 blockSize = 512;
+    qint64 total = 0;
+    qint64 received = 0;
+    const auto result = [&](TftpOutcome o) {
+        o.confirmed = received;
+        return o;
+    };
+    if (p->opcode == OptionAck) {
+        QString why;
+        const std::optional<Agreed> agreed = agree(p->options, asked, why);
+        if (!agreed)
+            return failed(OptionRefused, why);
+        blockSize = agreed->blockSize;
+        if (agreed->transferSize > m_limits.maxReceiveBytes)
+            return failed(DiskFull, QStringLiteral("the server sent more than %1 bytes").arg(m_limits.maxReceiveBytes));
+        total = qMax<qint64>(0, agreed->transferSize);
+        answered();
+        m_last = ack(0);
+        if (!sendLast(failure))
+            return failure;
+        report(0, total);
+        p.reset();
+    } else if (p->opcode != Data || p->block != 1) {
+        return failed(IllegalOperation, QStringLiteral("the server answered the read with an unexpected packet"));
+    }
+    for (quint64 block = 1;;) {
+        if (!p) {
+            p = next(failure);
+            if (!p)
+                return result(failure);
+        }
+        if (p->opcode == Data && p->block == quint16(block)) {
+            if (p->size > blockSize)
+                return result(failed(IllegalOperation, QStringLiteral("the server sent a block larger than agreed")));
+            if (received + p->size > m_limits.maxReceiveBytes)
+                return result(failed(
+                    DiskFull, QStringLiteral("the server sent more than %1 bytes").arg(m_limits.maxReceiveBytes)));
+            if (!sink(p->data, p->size)) {
+                abandon(NotDefined, "transfer stopped by the client");
+                return result(outcome(TftpOutcome::Kind::Stopped));
+            }
+            received += p->size;
+            const bool last = p->size < blockSize;
+            answered();
+            m_last = ack(quint16(block));
+            if (!sendLast(failure))
+                return result(failure);
+            report(received, total);
+            if (last)
+                return result(outcome(TftpOutcome::Kind::Done));
+            ++block;
+        } else if (p->opcode == Error) {
+            return result(serverError(*p));
+        } else if ((p->opcode == Data && p->block == quint16(block - 1)) || p->opcode == OptionAck) {
+            // The server did not hear the last acknowledgement and sent its packet again.
+            sendTo(m_last, m_transferPort);
+        } else if (p->opcode != Data) {
+            return result(failed(IllegalOperation, QStringLiteral("the server sent an acknowledgement during a read")));
+        }
+        p.reset();
+    }
+}
+
+// A write may be sent again when the server had answered and the line then
+// broke down, or when only the last acknowledgement was missing: every byte
+// went out and then the line went silent.
+bool worthAnotherWrite(const TftpOutcome &o, qint64 size, qint64 sent) {
+    return (o.kind == TftpOutcome::Kind::NoAnswer && sent == size) || (o.kind == TftpOutcome::Kind::Failed && sent > 0);
+}
+
+} // namespace
 
 QString printableServerText(const QByteArray &text) {
     constexpr qsizetype Max_Chars = 200;
@@ -174,90 +396,40 @@ QString TftpClient::serverText() const {
         .arg(m_port);
 }
 
-QByteArray TftpClient::url(const QString &remoteName) const {
-    return "tftp://" + serverText().toLatin1() + '/' + QUrl::toPercentEncoding(remoteName);
-}
-
 namespace {
 
-// A write may be sent again when the server had answered and libcurl gave up
-// waiting for an acknowledgement, or when only the last acknowledgement was
-// missing: every byte went out and then the line went silent.
-bool worthAnotherWrite(const TftpOutcome &o, qint64 size, qint64 sent) {
-    return (o.kind == TftpOutcome::Kind::NoAnswer && sent == size) || (o.kind == TftpOutcome::Kind::Failed && sent > 0);
+// The name as the request carries it; a zero byte would end it early.
+std::optional<QByteArray> requestName(const QString &remoteName) {
+    const QByteArray name = remoteName.toUtf8();
+    if (name.isEmpty() || name.contains('\0'))
+        return std::nullopt;
+    return name;
 }
 
 } // namespace
 
 TftpOutcome TftpClient::put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) {
+    const std::optional<QByteArray> name = requestName(remoteName);
+    if (!name)
+        return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
     const auto start = Clock::now();
     const auto msLeft = [&] {
-        return m_limits.totalMs -
-               int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        return m_limits.totalMs - int(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
     };
     for (int attempt = 1;; ++attempt) {
-        Transfer t;
-        t.upload = &data;
-        t.progress = &progress;
-        t.blockSize = m_limits.blockSize;
-        const TftpOutcome o = run(t, remoteName, msLeft());
+        Session session(*this, msLeft(), progress);
+        const TftpOutcome o = session.put(*name, data);
         // Another try only where it could still outlast a silence.
         if (o.ok() || attempt >= m_limits.writeAttempts || msLeft() <= m_limits.noAnswerMs ||
-            !worthAnotherWrite(o, data.size(), t.sent))
+            !worthAnotherWrite(o, data.size(), session.sent()))
             return o;
     }
 }
 
 TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) {
-    Transfer t;
-    t.sink = &sink;
-    t.maxReceive = m_limits.maxReceiveBytes;
-    t.progress = &progress;
-    return run(t, remoteName, m_limits.totalMs);
-}
-
-TftpOutcome TftpClient::run(Transfer &t, const QString &remoteName, int timeLeftMs) {
-    const CurlLibrary &curlLib = CurlLibrary::get();
-    if (!curlLib.loaded())
-        return outcome(TftpOutcome::Kind::Failed, curlLib.error);
-    const std::unique_ptr<CURL, EasyDeleter> curl(curlLib.easy_init());
-    if (!curl)
-        return outcome(TftpOutcome::Kind::Failed, QStringLiteral("libcurl could not start a transfer"));
-    t.noAnswerMs = m_limits.noAnswerMs;
-    t.timeLeftMs = qMax(1, timeLeftMs);
-    t.started = Clock::now();
-    t.lastMoveTime = t.started;
-    const QByteArray address = url(remoteName);
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    CURL *c = curl.get();
-    bool ok = curlLib.easy_setopt(c, CURLOPT_URL, address.constData()) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "tftp") == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_PROXY, "") == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_TFTP_BLKSIZE, m_limits.blockSize) == CURLE_OK &&
-              // The first answer is awaited this long; libcurl resends the request meanwhile.
-              curlLib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_limits.noAnswerMs)) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(t.timeLeftMs)) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_VERBOSE, 1L) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_DEBUGDATA, &t) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress) == CURLE_OK &&
-              curlLib.easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
-    if (t.upload) {
-        ok = ok && curlLib.easy_setopt(c, CURLOPT_UPLOAD, 1L) == CURLE_OK &&
-             curlLib.easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.upload->size())) == CURLE_OK &&
-             curlLib.easy_setopt(c, CURLOPT_READFUNCTION, readUpload) == CURLE_OK &&
-             curlLib.easy_setopt(c, CURLOPT_READDATA, &t) == CURLE_OK;
-    } else {
-        ok = ok && curlLib.easy_setopt(c, CURLOPT_WRITEFUNCTION, writeDownload) == CURLE_OK &&
-             curlLib.easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK;
-    }
-    if (!ok)
-        return outcome(TftpOutcome::Kind::Failed, QStringLiteral("libcurl lacks TFTP support"));
-    TftpOutcome o = classify(curlLib.easy_perform(c), t, errorBuffer);
-    // libcurl hands out a block only once the one before it was acknowledged.
-    o.confirmed = t.upload ? (o.ok() ? t.sent : qMax<qint64>(0, t.sent - t.blockSize)) : t.received;
-    return o;
+    const std::optional<QByteArray> name = requestName(remoteName);
+    if (!name)
+        return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
+    Session session(*this, m_limits.totalMs, progress);
+    return session.get(*name, sink);
 }

@@ -39,13 +39,16 @@ public:
     virtual TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) = 0;
 };
 
-// TFTP (RFC 1350) through libcurl, octet mode, asking for a larger block
-// (RFC 2348) that the server may decline. libcurl resends a packet only after
-// whole seconds (and asks the server for a 1 s timeout), so on a lossy line the
-// server's own retransmissions carry a transfer; where libcurl gives up on a
-// write or its last acknowledgement is lost, the whole write is sent again. Only the one server given is ever
-// addressed; the address is a numeric IPv4 address in network byte order, so no
-// name is looked up and no text form of it is reinterpreted.
+// TFTP (RFC 1350) over a UDP socket of its own, octet mode, asking for a larger
+// block (RFC 2348) and announcing the size (RFC 2349); a server that declines
+// gets 512-byte blocks. A packet is sent again when its answer is later than
+// the measured round trip allows (at least resendMinMs, backing off to
+// resendMaxMs), never because an acknowledgement came twice, so a duplicating
+// line cannot multiply the traffic. Where a write breaks down after the server
+// had answered, or only its last acknowledgement was missing, the whole write is
+// sent again. Only the one server given is ever addressed, and only its packets
+// are taken; the address is a numeric IPv4 address (its first octet in the
+// highest byte), so no name is looked up and no text form of it is reinterpreted.
 class TftpClient : public ITftp {
 public:
     struct Limits {
@@ -56,6 +59,8 @@ public:
         // A write that broke down on the wire after the server had answered is sent
         // again from the start, up to this many transfers in all, within totalMs.
         int writeAttempts = 3;
+        int resendMinMs = 20;   // a converter on the same segment answers well within this
+        int resendMaxMs = 1000; // and a busy one within this
     };
 
     TftpClient(quint32 address, quint16 port);
@@ -67,15 +72,10 @@ public:
     // The server's address as "a.b.c.d:port", for messages.
     QString serverText() const;
     const Limits &limits() const { return m_limits; }
-
-    // The state of one transfer, shared with the libcurl callbacks.
-    struct Transfer;
+    quint32 address() const { return m_address; }
+    quint16 port() const { return m_port; }
 
 private:
-    TftpOutcome run(Transfer &transfer, const QString &remoteName, int timeLeftMs);
-    QByteArray url(const QString &remoteName) const;
-    TftpOutcome classify(int curlCode, const Transfer &transfer, const char *errorBuffer) const;
-
     quint32 m_address;
     quint16 m_port;
     Limits m_limits;

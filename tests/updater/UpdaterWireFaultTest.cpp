@@ -123,21 +123,11 @@ protected:
 
     static bool has(const UpdaterExit &r, const QString &text) { return r.output.contains(text); }
 
-    // Mostly every step passes. Now and then, more often on a busy machine, a
-    // read-back right after a write finds the server's file different (seen at
-    // byte 0 and at 1428; the server's 10 ms retransmissions then meet libcurl's
-    // answer to duplicated acknowledgements): the run must then fail as such.
-    void expectVerifiedOrFailedAsSuch(const UpdaterExit &r) {
-        if (r.exitCode == 0) {
-            EXPECT_TRUE(r.output.endsWith("result: Update completed and verified\n")) << r.output.toStdString();
-            EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware);
-            EXPECT_TRUE(server->file(QStringLiteral("bank.bin")) == image);
-            return;
-        }
-        EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
-        EXPECT_TRUE(has(r, QStringLiteral(": failed\n"))) << r.output.toStdString();
-        EXPECT_FALSE(has(r, QStringLiteral("completed"))) << r.output.toStdString();
-        std::cout << "figure: a run failed: " << r.output.section('\n', -2).toStdString() << '\n';
+    void expectVerified(const UpdaterExit &r) {
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_TRUE(r.output.endsWith("result: Update completed and verified\n")) << r.output.toStdString();
+        EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware);
+        EXPECT_TRUE(server->file(QStringLiteral("bank.bin")) == image);
     }
 
     const quint16 port = 2007;
@@ -148,20 +138,20 @@ protected:
     const QByteArray image = randomBytes(2048, 25);
 };
 
-// libcurl resends a packet only after whole seconds (1 s before the server's first
-// answer, 5 s after) and asks the server for a 1 s timeout, so on a lossy line
-// the server's own retransmissions carry the transfer: this server resends after
-// 10 ms and keeps to that. Against one that takes the 1 s, each lost packet costs
-// a second and 1 MiB (about 140 losses) cannot pass within 30 s.
-TEST_F(UpdaterOnAFaultyWire, TenPercentLossEachWayWritesAndVerifiesOrFailsAsSuch) {
+// About 300 packets of the four steps are lost. A lost data block of a write is
+// sent again by the client's timer, set from the measured round trip; a lost
+// block of a read only the server can send again, since it must not answer a
+// repeated acknowledgement, so this server resends after 10 ms instead of its
+// usual second, which would take 150 s for a read.
+TEST_F(UpdaterOnAFaultyWire, TenPercentLossEachWayWritesAndVerifies) {
     if (!inside())
         return runInside();
-    startServer({"-T", "10000", "-r", "timeout"});
+    startServer({"-T", "10000"});
     const UpdaterExit clean = update({"FW", "FR", "PW", "PR"});
-    expectVerifiedOrFailedAsSuch(clean);
+    expectVerified(clean);
     ASSERT_NO_FATAL_FAILURE(fault("meta l4proto udp numgen random mod 10 == 0 drop"));
     const UpdaterExit lossy = update({"FW", "FR", "PW", "PR"});
-    expectVerifiedOrFailedAsSuch(lossy);
+    expectVerified(lossy);
     std::cout << "figure: 1 MiB firmware and 2 KiB image, all four steps: " << clean.ms << " ms clean, " << lossy.ms
               << " ms with 10 % loss each way (" << double(lossy.ms) / double(qMax<qint64>(1, clean.ms)) << "x)\n";
 }
@@ -242,11 +232,11 @@ TEST_F(UpdaterOnAFaultyWire, AFullOrReadOnlyServerRootFailsWithExitOne) {
     runCommand(QStringLiteral("umount"), {root}, 10000);
 }
 
-// Every packet after the request sent twice. Read-backs come through verified.
-// libcurl answers a duplicated acknowledgement by sending the data block again
-// and counts it against its retries, so a write gives up within a few blocks
-// (even at 1 % duplicates): the updater must then say so and never "completed".
-TEST_F(UpdaterOnAFaultyWire, DuplicatedPacketsVerifyReadBacksAndNeverPassAFailedWriteAsDone) {
+// Every packet after the request sent twice. A client that answered each
+// duplicated acknowledgement with its data block again would double the traffic
+// at every block and soon fail; this one waits for its timer, so writes and
+// read-backs both come through verified, in about the time of a clean line.
+TEST_F(UpdaterOnAFaultyWire, DuplicatedPacketsWriteAndVerifyEveryFile) {
     if (!inside())
         return runInside();
     startServer();
@@ -257,13 +247,14 @@ TEST_F(UpdaterOnAFaultyWire, DuplicatedPacketsVerifyReadBacksAndNeverPassAFailed
     EXPECT_EQ(reads.exitCode, 0) << reads.output.toStdString();
     EXPECT_TRUE(reads.output.endsWith("result: Update completed and verified\n")) << reads.output.toStdString();
 
+    firmware = randomBytes(1024 * 1024, 28);
     const UpdaterExit writes = update({"FW", "FR", "PW", "PR"});
-    EXPECT_EQ(writes.exitCode, 1) << writes.output.toStdString();
-    EXPECT_TRUE(has(writes, QStringLiteral("FW Write firmware: failed"))) << writes.output.toStdString();
-    EXPECT_TRUE(has(writes, QStringLiteral("bytes confirmed\n"))) << writes.output.toStdString();
-    EXPECT_FALSE(has(writes, QStringLiteral("completed"))) << writes.output.toStdString();
-    std::cout << "figure: every packet after the request duplicated: read-backs " << reads.ms
-              << " ms; writes failed after " << writes.ms << " ms\n";
+    EXPECT_EQ(writes.exitCode, 0) << writes.output.toStdString();
+    EXPECT_TRUE(writes.output.endsWith("result: Update completed and verified\n")) << writes.output.toStdString();
+    EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware);
+    EXPECT_LT(writes.ms, 10000);
+    std::cout << "figure: every packet after the request duplicated: read-backs " << reads.ms << " ms; all four steps "
+              << writes.ms << " ms\n";
 }
 
 // A server that refuses the block-size option gets the standard 512-byte blocks:
