@@ -71,10 +71,12 @@ public:
         m_server.sin_port = htons(client.port());
     }
 
-    TftpOutcome put(const QByteArray &fileName, const QByteArray &data);
+    TftpOutcome put(const QByteArray &fileName, qint64 total, const TftpSource &source);
     TftpOutcome get(const QByteArray &fileName, const TftpSink &sink);
     // Bytes of a write handed to the wire so far.
     qint64 sent() const { return m_sent; }
+    // Whether the write ended because its source could not give the bytes.
+    bool sourceFailed() const { return m_sourceFailed; }
 
 private:
     // The server's first answer to a request, past a refusal of the options.
@@ -120,6 +122,7 @@ private:
     milliseconds m_timeLeft;
     QByteArray m_buffer;
     qint64 m_sent = 0;
+    bool m_sourceFailed = false;
 };
 
 void Session::sendTo(const QByteArray &packet, quint16 port) {
@@ -237,9 +240,9 @@ std::optional<Packet> Session::firstAnswer(Opcode opcode, const QByteArray &file
     return p;
 }
 
-TftpOutcome Session::put(const QByteArray &fileName, const QByteArray &data) {
+TftpOutcome Session::put(const QByteArray &fileName, qint64 total, const TftpSource &source) {
     const Options asked{{"blksize", QByteArray::number(qint64(m_limits.blockSize))},
-                        {"tsize", QByteArray::number(data.size())}};
+                        {"tsize", QByteArray::number(total)}};
     TftpOutcome failure;
     const std::optional<Packet> first = firstAnswer(WriteRequest, fileName, asked, failure);
     if (!first)
@@ -255,13 +258,19 @@ TftpOutcome Session::put(const QByteArray &fileName, const QByteArray &data) {
         return failed(IllegalOperation, QStringLiteral("the server answered the write with an unexpected packet"));
     }
     answered();
-    report(0, data.size());
+    report(0, total);
     qint64 confirmed = 0;
     for (quint64 block = 1;; ++block) {
-        const qint64 size = qMin(blockSize, data.size() - confirmed);
+        const qint64 size = qMin(blockSize, total - confirmed);
         m_last = QByteArray(Header_Size + size, Qt::Uninitialized);
         dataHeader(m_last.data(), quint16(block));
-        std::memcpy(m_last.data() + Header_Size, data.constData() + confirmed, size_t(size));
+        if (source(confirmed, m_last.data() + Header_Size, size) != size) {
+            m_sourceFailed = true;
+            TftpOutcome unreadable =
+                failed(NotDefined, QStringLiteral("the file being sent could not be read to its end"));
+            unreadable.confirmed = confirmed;
+            return unreadable;
+        }
         m_sent = confirmed + size;
         if (!sendLast(failure))
             return failure.confirmed = confirmed, failure;
@@ -287,7 +296,7 @@ TftpOutcome Session::put(const QByteArray &fileName, const QByteArray &data) {
         }
         answered();
         confirmed += size;
-        report(confirmed, data.size());
+        report(confirmed, total);
         if (size < blockSize) {
             TftpOutcome done = outcome(TftpOutcome::Kind::Done);
             done.confirmed = confirmed;
@@ -408,7 +417,17 @@ std::optional<QByteArray> requestName(const QString &remoteName) {
 
 } // namespace
 
-TftpOutcome TftpClient::put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) {
+TftpOutcome ITftp::put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) {
+    const TftpSource source = [&data](qint64 offset, char *into, qint64 max) {
+        const qint64 n = qBound<qint64>(0, data.size() - offset, max);
+        std::memcpy(into, data.constData() + offset, size_t(n));
+        return n;
+    };
+    return put(remoteName, data.size(), source, progress);
+}
+
+TftpOutcome TftpClient::put(const QString &remoteName, qint64 size, const TftpSource &source,
+                            const TftpProgress &progress) {
     const std::optional<QByteArray> name = requestName(remoteName);
     if (!name)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
@@ -418,10 +437,10 @@ TftpOutcome TftpClient::put(const QString &remoteName, const QByteArray &data, c
     };
     for (int attempt = 1;; ++attempt) {
         Session session(*this, msLeft(), progress);
-        const TftpOutcome o = session.put(*name, data);
+        const TftpOutcome o = session.put(*name, size, source);
         // Another try only where it could still outlast a silence.
-        if (o.ok() || attempt >= m_limits.writeAttempts || msLeft() <= m_limits.noAnswerMs ||
-            !worthAnotherWrite(o, data.size(), session.sent()))
+        if (o.ok() || session.sourceFailed() || attempt >= m_limits.writeAttempts || msLeft() <= m_limits.noAnswerMs ||
+            !worthAnotherWrite(o, size, session.sent()))
             return o;
     }
 }

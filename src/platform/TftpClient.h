@@ -25,6 +25,9 @@ struct TftpOutcome {
 using TftpProgress = std::function<void(qint64 done, qint64 total)>;
 // Takes the next received piece; false stops the transfer.
 using TftpSink = std::function<bool(const char *data, qint64 size)>;
+// Puts up to max bytes of what is being sent, from offset on, into into; gives
+// the count, fewer than max only at the end, or -1 when they cannot be had.
+using TftpSource = std::function<qint64(qint64 offset, char *into, qint64 max)>;
 
 // The words of a server's TFTP error, which go to a window and a terminal: only
 // printable ASCII (others become '?'), and not more than 200 characters.
@@ -35,8 +38,12 @@ QString printableServerText(const QByteArray &text);
 class ITftp {
 public:
     virtual ~ITftp() = default;
-    virtual TftpOutcome put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) = 0;
+    // Sends the size bytes the source gives, read as they go out.
+    virtual TftpOutcome put(const QString &remoteName, qint64 size, const TftpSource &source,
+                            const TftpProgress &progress) = 0;
     virtual TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) = 0;
+    // Sends bytes held in memory.
+    TftpOutcome put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress);
 };
 
 // TFTP (RFC 1350) over a UDP socket of its own, octet mode, asking for a larger
@@ -66,7 +73,9 @@ public:
     TftpClient(quint32 address, quint16 port);
     TftpClient(quint32 address, quint16 port, const Limits &limits);
 
-    TftpOutcome put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress) override;
+    using ITftp::put;
+    TftpOutcome put(const QString &remoteName, qint64 size, const TftpSource &source,
+                    const TftpProgress &progress) override;
     TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) override;
 
     // The server's address as "a.b.c.d:port", for messages.

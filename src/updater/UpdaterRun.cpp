@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -16,26 +17,61 @@ bool isFirmware(UpdateStep step) {
     return step == UpdateStep::FirmwareWrite || step == UpdateStep::FirmwareRead;
 }
 
-// The whole file, or the reason it cannot be had.
-std::optional<QByteArray> readImage(const QString &path, QString &why) {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        why = QStringLiteral("file missing: ") + path;
-        return std::nullopt;
-    }
-    if (info.size() > UpdaterRun::Max_Image_Bytes) {
-        why = QStringLiteral("file too large (over %1 bytes): %2").arg(UpdaterRun::Max_Image_Bytes).arg(path);
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return file.readAll();
-}
-
 } // namespace
+
+// One local image: opened and measured before anything is sent, then read as
+// the steps send and compare it, so that a large image costs neither the time
+// nor the memory of reading it whole first. The open file stays the one that
+// was measured even if a new version is saved over its name meanwhile.
+struct UpdaterRun::LocalImage {
+    QFile file;
+    qint64 size = 0;
+    QString why; // why a read failed
+
+    bool open(const QString &path) {
+        const QFileInfo info(path);
+        if (!info.isFile()) {
+            why = QStringLiteral("file missing: ") + path;
+            return false;
+        }
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            why = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+            return false;
+        }
+        size = file.size();
+        if (size > UpdaterRun::Max_Image_Bytes) {
+            why = QStringLiteral("file too large (over %1 bytes): %2").arg(UpdaterRun::Max_Image_Bytes).arg(path);
+            return false;
+        }
+        return true;
+    }
+    // Up to max bytes from offset; fewer only at the end of the file, -1 when it cannot be read.
+    qint64 read(qint64 offset, char *into, qint64 max) {
+        if (file.pos() != offset && !file.seek(offset)) {
+            why = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+            return -1;
+        }
+        qint64 got = 0;
+        while (got < max) {
+            const qint64 n = file.read(into + got, max - got);
+            if (n < 0) {
+                why = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+                return -1;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (got < max && offset + got < size)
+            why = QStringLiteral("%1 became shorter while it was sent").arg(file.fileName());
+        return got;
+    }
+};
+
+UpdaterRun::UpdaterRun(ITftp &tftp, IUpdateReport &report) : m_tftp(tftp), m_report(report) {}
+
+UpdaterRun::~UpdaterRun() = default;
 
 qint64 firstDifference(const QByteArray &expected, const QByteArray &received) {
     const qint64 common = qMin(expected.size(), received.size());
@@ -95,19 +131,15 @@ QString UpdaterRun::successText(const UpdaterRequest &request) {
 
 UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
     m_states.fill(StepState::Waiting);
-    QByteArray images[2];
+    std::unique_ptr<LocalImage> images[2];
     for (int i = 0; i < Update_Step_Count; ++i) {
         const auto step = UpdateStep(i);
         const int which = isFirmware(step) ? 0 : 1;
-        if (!request.wants(step) || !images[which].isNull())
+        if (!request.wants(step) || images[which])
             continue;
-        QString why;
-        const std::optional<QByteArray> image =
-            readImage(which == 0 ? request.firmwareImage : request.configurationImage, why);
-        if (!image)
-            return fail(step, why);
-        // An empty file still counts as read.
-        images[which] = image->isNull() ? QByteArray("") : *image;
+        images[which] = std::make_unique<LocalImage>();
+        if (!images[which]->open(which == 0 ? request.firmwareImage : request.configurationImage))
+            return fail(step, images[which]->why);
     }
     for (int i = 0; i < Update_Step_Count; ++i) {
         const auto step = UpdateStep(i);
@@ -116,7 +148,7 @@ UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
             continue;
         }
         setState(step, StepState::Running);
-        const QString failure = runStep(step, images[isFirmware(step) ? 0 : 1]);
+        const QString failure = runStep(step, *images[isFirmware(step) ? 0 : 1]);
         if (!failure.isEmpty())
             return fail(step, failure);
         setState(step, StepState::Done);
@@ -134,38 +166,49 @@ QString UpdaterRun::failureText(UpdateStep step, const TftpOutcome &outcome, qin
         .arg(total);
 }
 
-QString UpdaterRun::runStep(UpdateStep step, const QByteArray &image) {
+QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
     const TftpProgress progress = [&](qint64 done, qint64 total) { m_report.progress(step, done, total); };
+    image.why.clear();
     if (!isRead(step)) {
-        const TftpOutcome outcome = m_tftp.put(remoteName(step), image, progress);
-        return outcome.ok() ? QString() : failureText(step, outcome, image.size());
+        const TftpSource source = [&](qint64 offset, char *into, qint64 max) { return image.read(offset, into, max); };
+        const TftpOutcome outcome = m_tftp.put(remoteName(step), image.size, source, progress);
+        if (outcome.ok())
+            return QString();
+        return image.why.isEmpty() ? failureText(step, outcome, image.size) : image.why;
     }
     // Compared as it arrives, so a wrong file stops at its first difference. A
     // read that ended short or broke off after the server had answered, with no
-    // wrong byte seen, is read again: on a lossy line libcurl can end a read early.
+    // wrong byte seen, is read again: on a lossy line a read can end early.
     QElapsedTimer clock;
     clock.start();
+    QByteArray expected;
     for (int attempt = 1;; ++attempt) {
         qint64 received = 0;
         qint64 difference = -1;
         const TftpSink sink = [&](const char *data, qint64 size) {
-            const QByteArray piece = QByteArray::fromRawData(data, qsizetype(size));
-            const QByteArray expected = image.mid(received, size);
-            const qint64 at = firstDifference(expected, piece);
+            // The file's bytes at this place; past its end there are none, so a longer read-back differs there.
+            const qint64 wanted = qBound<qint64>(0, image.size - received, size);
+            expected.resize(wanted);
+            const qint64 got = image.read(received, expected.data(), wanted);
+            if (got != wanted)
+                return false;
+            const qint64 at = firstDifference(expected, QByteArray::fromRawData(data, qsizetype(size)));
             if (at >= 0)
                 difference = received + at;
             received += size;
             return at < 0;
         };
         const TftpOutcome outcome = m_tftp.get(remoteName(step), sink, progress);
+        if (!image.why.isEmpty())
+            return image.why;
         if (difference >= 0)
             return differsText(difference);
-        if (outcome.ok() && received == image.size())
+        if (outcome.ok() && received == image.size)
             return QString();
         const bool cut = outcome.ok() ||
                          ((outcome.kind == TftpOutcome::Kind::NoAnswer || outcome.kind == TftpOutcome::Kind::Failed) &&
                           received > 0);
         if (!cut || attempt >= Max_Read_Attempts || clock.elapsed() >= Read_Again_Within_Ms)
-            return outcome.ok() ? differsText(received) : failureText(step, outcome, image.size());
+            return outcome.ok() ? differsText(received) : failureText(step, outcome, image.size);
     }
 }

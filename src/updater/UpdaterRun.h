@@ -25,7 +25,7 @@ struct UpdateResult {
 
 // Runs the requested steps in order over TFTP: write the firmware image as
 // sim40311.sim, read it back and compare, then the same for the configuration
-// image as bank.bin. Every local file a step needs is read before anything is
+// image as bank.bin. Every local file a step needs is opened before anything is
 // sent, so a missing file sends nothing; the first failing step stops the rest.
 class UpdaterRun {
 public:
@@ -35,7 +35,8 @@ public:
     static constexpr int Max_Read_Attempts = 3;
     static constexpr int Read_Again_Within_Ms = 20000;
 
-    UpdaterRun(ITftp &tftp, IUpdateReport &report) : m_tftp(tftp), m_report(report) {}
+    UpdaterRun(ITftp &tftp, IUpdateReport &report);
+    ~UpdaterRun();
 
     UpdateResult run(const UpdaterRequest &request);
 
@@ -45,7 +46,8 @@ public:
     static QString title(UpdateStep step);
 
 private:
-    QString runStep(UpdateStep step, const QByteArray &image);
+    struct LocalImage;
+    QString runStep(UpdateStep step, LocalImage &image);
     static QString failureText(UpdateStep step, const TftpOutcome &outcome, qint64 total);
     void setState(UpdateStep step, StepState state);
     void skipWaiting();

@@ -1,7 +1,7 @@
 // The TFTP client against a server played by the test on loopback, for what a
 // real server does not send on request: strangers, wrong answers, refusals.
-#include "platform/OwnedFd.h"
 #include "platform/TftpClient.h"
+#include "platform/OwnedFd.h"
 #include "platform/TftpPacket.h"
 
 #include <QElapsedTimer>
@@ -121,7 +121,9 @@ TEST_F(TftpAgainstAPlayedServer, StrangersAreNotHeardAndTheTransferGoesOn) {
     const QByteArray data(600, 'a');
     auto outcome = put(data);
     ASSERT_TRUE(request().startsWith(QByteArray("\0\2bank.bin\0octet\0blksize\0", 25)));
-    answerFromTransferPort(optionAck(QByteArray("blksize\0" "512\0", 12)));
+    answerFromTransferPort(optionAck(QByteArray("blksize\0"
+                                                "512\0",
+                                                12)));
     ASSERT_EQ(transfer.fresh(), dataPacket(1, data.left(512)));
 
     // Another port of the same address is told so; another address is not even answered.
@@ -166,10 +168,22 @@ TEST_F(TftpAgainstAPlayedServer, OptionsRefusedOrAnsweredWrongly) {
         QByteArray answer;
         const char *why;
     } wrong[] = {
-        {optionAck(QByteArray("blksize\0" "2000\0", 13)), "the server answered a block size of 2000 bytes"},
-        {optionAck(QByteArray("blksize\0" "4\0", 10)), "the server answered a block size of 4 bytes"},
-        {optionAck(QByteArray("blksize\0" "1e3\0", 12)), "the server answered option blksize with a value that is not a number"},
-        {optionAck(QByteArray("windowsize\0" "8\0", 13)), "the server answered an option that was not asked for: windowsize"},
+        {optionAck(QByteArray("blksize\0"
+                              "2000\0",
+                              13)),
+         "the server answered a block size of 2000 bytes"},
+        {optionAck(QByteArray("blksize\0"
+                              "4\0",
+                              10)),
+         "the server answered a block size of 4 bytes"},
+        {optionAck(QByteArray("blksize\0"
+                              "1e3\0",
+                              12)),
+         "the server answered option blksize with a value that is not a number"},
+        {optionAck(QByteArray("windowsize\0"
+                              "8\0",
+                              13)),
+         "the server answered an option that was not asked for: windowsize"},
         {dataPacket(1, "x"), "the server answered the write with an unexpected packet"},
         {QByteArray("\0\7", 2), "the server sent a packet that is not TFTP"},
     };
@@ -205,8 +219,13 @@ TEST_F(TftpAgainstAPlayedServer, AReadEndsAtAnOversizedBlockAnErrorOrTheReceiver
     for (const auto &c : cases) {
         int pieces = 0;
         auto outcome = get([&](const char *, qint64) { return ++pieces < 2 || !c.sinkStops; });
-        EXPECT_TRUE(request().contains(QByteArray("tsize\0" "0\0", 8)));
-        answerFromTransferPort(optionAck(QByteArray("blksize\0" "100\0tsize\0" "300\0", 22)));
+        EXPECT_TRUE(request().contains(QByteArray("tsize\0"
+                                                  "0\0",
+                                                  8)));
+        answerFromTransferPort(optionAck(QByteArray("blksize\0"
+                                                    "100\0tsize\0"
+                                                    "300\0",
+                                                    22)));
         EXPECT_EQ(transfer.fresh(), ack(0));
         transfer.reply(dataPacket(1, block));
         EXPECT_EQ(transfer.fresh(), ack(1));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,15 +17,18 @@ constexpr quint32 Loopback = 0x7F000001;
 class RecordingReport : public IUpdateReport {
 public:
     void stepState(UpdateStep step, StepState state) override { states.append(stepLine(step, state)); }
-    void progress(UpdateStep, qint64 done, qint64 total) override {
+    void progress(UpdateStep step, qint64 done, qint64 total) override {
         lastDone = done;
         lastTotal = total;
+        if (during)
+            during(step, done);
     }
     static QString stepLine(UpdateStep step, StepState state) {
         static const char *const words[] = {"waiting", "running", "done", "skipped", "failed"};
         return stepWord(step) + QLatin1Char(' ') + QLatin1String(words[int(state)]);
     }
     QStringList states;
+    std::function<void(UpdateStep, qint64)> during; // what happens to the files meanwhile
     qint64 lastDone = -1;
     qint64 lastTotal = -1;
 };
@@ -75,9 +79,41 @@ TEST_F(UpdaterTransfer, ADifferentFileOnTheServerFailsTheReadBackAtItsFirstDiffe
     EXPECT_EQ(result.text, "read-back differs from the file at byte offset 1500");
     EXPECT_EQ(report.states, QStringList({"FW skipped", "FR skipped", "PW skipped", "PR running", "PR failed"}));
 
-    // A shorter file differs where it ends.
+    // A shorter file differs where it ends, a longer one where the local file ends.
     server.putFile("bank.bin", image.left(1024));
     EXPECT_EQ(run(request({false, false, false, true})).text, "read-back differs from the file at byte offset 1024");
+    server.putFile("bank.bin", image + "x");
+    EXPECT_EQ(run(request({false, false, false, true})).text, "read-back differs from the file at byte offset 2048");
+}
+
+// The image is read as it is sent. A new version saved over its name meanwhile
+// (as every save of ours does, by renaming) leaves the run with the version it
+// opened, written and verified whole; a file cut short in place fails the step.
+TEST_F(UpdaterTransfer, AnImageChangedWhileItIsSent) {
+    const UpdaterRequest r = request({true, true, false, false});
+    const QByteArray newer = randomBytes(firmware.size(), 9);
+    bool replaced = false;
+    report.during = [&](UpdateStep step, qint64 done) {
+        if (step == UpdateStep::FirmwareWrite && done > 100000 && !replaced) {
+            const QString staged = writeLocalFile(files.path(), "newer.sim", newer);
+            replaced = QFile::remove(r.firmwareImage) && QFile::rename(staged, r.firmwareImage);
+        }
+    };
+    UpdateResult result = run(r);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(result.text, "Update completed and verified");
+    EXPECT_TRUE(server.file("sim40311.sim") == firmware);
+
+    const UpdaterRequest cut = request({true, true, false, false});
+    report.during = [&](UpdateStep step, qint64 done) {
+        if (step == UpdateStep::FirmwareWrite && done > 100000)
+            QFile::resize(cut.firmwareImage, 200000);
+    };
+    result = run(cut);
+    EXPECT_EQ(result.code, UpdateResult::Code::StepFailed);
+    EXPECT_EQ(result.text, cut.firmwareImage + " became shorter while it was sent");
+    EXPECT_EQ(report.states.mid(report.states.size() - 5),
+              QStringList({"FW running", "FW failed", "FR skipped", "PW skipped", "PR skipped"}));
 }
 
 TEST_F(UpdaterTransfer, TheServersRefusalIsShownInItsOwnWordsAndStopsTheRest) {

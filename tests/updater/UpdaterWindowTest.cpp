@@ -83,8 +83,8 @@ TEST(UpdaterWindow, CannotBeClosedWhileTheRunGoesOn) {
 // A server that takes part of the configuration and then stays silent.
 class FailingWrite : public ITftp {
 public:
-    TftpOutcome put(const QString &, const QByteArray &data, const TftpProgress &progress) override {
-        progress(data.size() / 2, data.size());
+    TftpOutcome put(const QString &, qint64 size, const TftpSource &, const TftpProgress &progress) override {
+        progress(size / 2, size);
         return {TftpOutcome::Kind::NoAnswer, QStringLiteral("no answer from 127.0.0.1:2007 after 5 s")};
     }
     TftpOutcome get(const QString &, const TftpSink &, const TftpProgress &) override {
