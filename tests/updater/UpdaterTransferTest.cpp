@@ -114,3 +114,25 @@ TEST_F(UpdaterTransfer, ASilentServerFailsAfterTheNoAnswerLimit) {
 }
 
 } // namespace
+
+// Block numbers have 16 bits: past block 65535 they start again at 0, and the
+// file must come through whole both ways. At the smallest block size that takes
+// half a megabyte.
+TEST_F(UpdaterTransfer, BlockNumbersWrapAroundPast65535) {
+    TftpClient::Limits limits;
+    limits.blockSize = 8;
+    TftpClient tftp(Loopback, server.port(), limits);
+    const QByteArray data = randomBytes(65536 * 8 + 100, 3);
+    const TftpOutcome written = tftp.put(QStringLiteral("wrap.bin"), data, {});
+    ASSERT_TRUE(written.ok()) << written.text.toStdString();
+    EXPECT_TRUE(server.file(QStringLiteral("wrap.bin")) == data);
+    QByteArray back;
+    const TftpOutcome read = tftp.get(QStringLiteral("wrap.bin"),
+                                      [&](const char *piece, qint64 size) {
+                                          back.append(piece, qsizetype(size));
+                                          return true;
+                                      },
+                                      {});
+    ASSERT_TRUE(read.ok()) << read.text.toStdString();
+    EXPECT_TRUE(back == data);
+}
