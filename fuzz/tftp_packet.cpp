@@ -87,9 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(ack(p->block) == datagram);
         break;
     case Error:
-        FUZZ_CHECK(datagram.size() > Header_Size && datagram.endsWith('\0'));
+        FUZZ_CHECK(datagram.size() >= Header_Size);
         FUZZ_CHECK(p->errorCode == wordAt(datagram, 2) && !p->errorText.contains('\0'));
-        FUZZ_CHECK(datagram.mid(Header_Size).startsWith(p->errorText + '\0'));
+        FUZZ_CHECK(datagram.mid(Header_Size).startsWith(p->errorText));
+        FUZZ_CHECK(datagram.size() == Header_Size + p->errorText.size() ||
+                   datagram[Header_Size + p->errorText.size()] == '\0');
         break;
     case OptionAck:
         checkOptions(datagram, p->options);

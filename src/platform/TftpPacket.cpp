@@ -62,12 +62,15 @@ std::optional<Packet> parse(const char *bytes, qsizetype size) {
         p.size = opcode == Data ? size - Header_Size : 0;
         return p;
     case Error: {
-        if (size < Header_Size + 1 || end[-1] != 0)
+        if (size < Header_Size)
             return std::nullopt;
         p.opcode = Error;
         p.errorCode = word(bytes + 2);
-        // The first string is the message; anything after it is ignored.
-        p.errorText = QByteArray(bytes + Header_Size);
+        // The message ends at its zero, or at the end of a packet that lacks one:
+        // a refusal is taken as one however carelessly it is written.
+        const char *text = bytes + Header_Size;
+        const auto *zero = static_cast<const char *>(std::memchr(text, 0, size_t(end - text)));
+        p.errorText = QByteArray(text, qsizetype((zero ? zero : end) - text));
         return p;
     }
     case OptionAck: {

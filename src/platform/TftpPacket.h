@@ -42,12 +42,12 @@ struct Packet {
     const char *data = nullptr; // Data
     qsizetype size = 0;         // Data
     quint16 errorCode = 0;      // Error
-    QByteArray errorText;       // Error, without its terminating zero
+    QByteArray errorText;       // Error, up to its terminating zero (or the end where it lacks one)
     Options options;            // OptionAck: names in lower case, values as sent
 };
 
 // The packet in bytes, or nothing when they are not a packet a client may
-// receive (requests, unknown opcodes, truncated or unterminated fields).
+// receive (requests, unknown opcodes, truncated fields, unterminated options).
 std::optional<Packet> parse(const char *bytes, qsizetype size);
 
 QByteArray request(Opcode opcode, const QByteArray &fileName, const Options &options);

@@ -54,8 +54,8 @@ TEST(TftpPacket, ParsesWhatAServerMaySend) {
         {"error with text", "\0\5\0\1File not found\0"s, errorOf(1, "File not found")},
         {"error with empty text", "\0\5\0\x08\0"s, errorOf(OptionRefused, "")},
         {"error text then more", "\0\5\0\0first\0second\0"s, errorOf(0, "first")},
-        {"error without terminator", "\0\5\0\3Disk full"s, std::nullopt},
-        {"error header only", "\0\5\0\3"s, std::nullopt},
+        {"error without terminator", "\0\5\0\3Disk full"s, errorOf(DiskFull, "Disk full")},
+        {"error header only", "\0\5\0\3"s, errorOf(DiskFull, "")},
         {"options, names lowered",
          "\0\6BlkSize\0"
          "1428\0tsize\0"
