@@ -4,7 +4,6 @@
 #include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "image/USaveBincc.h"
-#include "platform/CurlLibrary.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
 #include "updater/ConsoleReport.h"
@@ -142,8 +141,6 @@ DeviceOutcome updateDevice(const CliContext &c, const DeviceEntry &device, const
 std::vector<DeviceOutcome> updateAll(const CliContext &c, const QList<DeviceEntry> &devices,
                                      const UpdateSettings &settings, int jobs, ProgressLines &progress) {
     std::vector<DeviceOutcome> outcomes(size_t(devices.size()));
-    // libcurl is loaded and initialised here, once, before any worker could race to it.
-    CurlLibrary::get();
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next++; i < devices.size(); i = next++)

@@ -4,8 +4,8 @@
 #include <curl/curl.h>
 
 // libcurl, loaded on first use. The configurator needs it only for the version
-// check and the updater, and loading it with the program costs several
-// megabytes of memory and time at every start.
+// check, and loading it with the program costs several megabytes of memory and
+// time at every start.
 struct CurlLibrary {
     decltype(&curl_easy_init) easy_init = nullptr;
     decltype(&curl_easy_setopt) easy_setopt = nullptr;
