@@ -3,7 +3,8 @@
 // converter getting a 1 MiB firmware and its configuration image with read-back.
 // Every round runs --jobs 1 and then --jobs 8 as whole processes; the speed-up is
 // the median of the rounds' ratios, the memory the tool's peak resident size.
-// Needs root (unshare --net, in.tftpd); run by hand: bench_fleet [ROUNDS].
+// Measured on bare loopback, then with each converter behind a 100 Mbit/s link
+// (tc htb). Needs root (unshare --net, in.tftpd, tc); run by hand: bench_fleet [ROUNDS].
 #include "PrivateNetwork.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
@@ -71,6 +72,31 @@ std::optional<ToolRun> runTool(const QStringList &arguments, const QString &outp
     return ToolRun{seconds, usage.ru_maxrss};
 }
 
+// One htb class of rate mbit per converter address on lo, both directions; empty when done.
+QString shapeLinks(int converters, int mbit) {
+    QByteArray output;
+    if (runCommand(QStringLiteral("tc"), {"qdisc", "add", "dev", "lo", "root", "handle", "1:", "htb"}, 10000,
+                   &output) != 0)
+        return QString::fromLocal8Bit(output);
+    for (int i = 0; i < converters; ++i) {
+        const QString address = QStringLiteral("127.0.0.%1/32").arg(11 + i);
+        const QString cls = QStringLiteral("1:%1").arg(11 + i);
+        if (runCommand(QStringLiteral("tc"),
+                       {"class", "add", "dev", "lo", "parent", "1:", "classid", cls, "htb", "rate",
+                        QStringLiteral("%1mbit").arg(mbit)},
+                       10000, &output) != 0)
+            return QString::fromLocal8Bit(output);
+        for (const char *direction : {"dst", "src"}) {
+            if (runCommand(QStringLiteral("tc"),
+                           {"filter", "add", "dev", "lo", "parent", "1:", "protocol", "ip", "prio", "1", "u32", "match",
+                            "ip", QLatin1String(direction), address, "flowid", cls},
+                           10000, &output) != 0)
+                return QString::fromLocal8Bit(output);
+        }
+    }
+    return QString();
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -119,31 +145,47 @@ int benchInside(int rounds) {
                         firmwarePath, QStringLiteral("--jobs"), QString::number(jobs)},
                        output);
     };
-    std::vector<double> serial, parallel, ratios;
-    long peakSerial = 0, peakParallel = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const std::optional<ToolRun> one = runJobs(1);
-        const std::optional<ToolRun> eight = runJobs(8);
-        if (!one || !eight) {
-            QFile table(output);
-            table.open(QIODevice::ReadOnly);
-            std::fprintf(stderr, "a run failed:\n%s\n", table.readAll().constData());
-            return 1;
-        }
-        serial.push_back(one->seconds);
-        parallel.push_back(eight->seconds);
-        ratios.push_back(one->seconds / eight->seconds);
-        peakSerial = std::max(peakSerial, one->peakKiB);
-        peakParallel = std::max(peakParallel, eight->peakKiB);
-    }
     const double megabytes = 2.0 * kConverters * (firmware.size() + 2048) / (1024.0 * 1024.0);
     std::printf("%d converters, 1 MiB firmware + 2048-byte image each, written and read back (%.1f MiB moved), "
                 "%d rounds\n",
                 kConverters, megabytes, rounds);
-    std::printf("--jobs 1: %.2f s (median), peak memory %.1f MB\n", median(serial), peakSerial / 1024.0);
-    std::printf("--jobs 8: %.2f s (median), peak memory %.1f MB\n", median(parallel), peakParallel / 1024.0);
-    std::printf("speed-up: %.2fx (median of the rounds' ratios; goal >= 2.5x); peak memory %s the 40 MB goal\n",
-                median(ratios), std::max(peakSerial, peakParallel) < 40 * 1024 ? "within" : "OVER");
+    const auto measure = [&](const char *line) {
+        std::vector<double> serial, parallel, ratios;
+        long peakSerial = 0, peakParallel = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const std::optional<ToolRun> one = runJobs(1);
+            const std::optional<ToolRun> eight = runJobs(8);
+            if (!one || !eight) {
+                QFile table(output);
+                table.open(QIODevice::ReadOnly);
+                std::fprintf(stderr, "a run failed:\n%s\n", table.readAll().constData());
+                return false;
+            }
+            serial.push_back(one->seconds);
+            parallel.push_back(eight->seconds);
+            ratios.push_back(one->seconds / eight->seconds);
+            peakSerial = std::max(peakSerial, one->peakKiB);
+            peakParallel = std::max(peakParallel, eight->peakKiB);
+        }
+        std::printf("%s\n", line);
+        std::printf("  --jobs 1: %.2f s (median), peak memory %.1f MB\n", median(serial), peakSerial / 1024.0);
+        std::printf("  --jobs 8: %.2f s (median), peak memory %.1f MB\n", median(parallel), peakParallel / 1024.0);
+        std::printf("  speed-up: %.2fx (median of the rounds' ratios; goal >= 2.5x); peak memory %s the 40 MB goal\n",
+                    median(ratios), std::max(peakSerial, peakParallel) < 40 * 1024 ? "within" : "OVER");
+        return true;
+    };
+    // On bare loopback a transfer waits for nothing but the processor, so with two
+    // cores no number of jobs can go much beyond twice as fast. A converter sits
+    // behind a line of its own: the second figure gives each address a 100 Mbit/s
+    // link, where a transfer waits on the wire and jobs overlap their waits.
+    if (!measure("on bare loopback:"))
+        return 1;
+    if (const QString why = shapeLinks(kConverters, 100); !why.isEmpty()) {
+        std::fprintf(stderr, "the links could not be shaped: %s\n", qPrintable(why));
+        return 1;
+    }
+    if (!measure("each converter behind a 100 Mbit/s link of its own (tc htb):"))
+        return 1;
     return 0;
 }
 
