@@ -117,7 +117,10 @@ void dataHeader(char *into, quint16 block) {
 
 std::optional<Agreed> agree(const Options &answered, const Options &asked, QString &why) {
     Agreed agreed;
-    for (const auto &[name, value] : answered) {
+    for (const auto &option : answered) {
+        // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+        const QByteArray &name = option.first;
+        const QByteArray &value = option.second;
         const auto wanted = std::find_if(asked.begin(), asked.end(), [&](const auto &o) { return o.first == name; });
         if (wanted == asked.end()) {
             why = QStringLiteral("the server answered an option that was not asked for: ") +
