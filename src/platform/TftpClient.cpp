@@ -192,9 +192,15 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
         socklen_t fromSize = sizeof from;
         const ssize_t n = ::recvfrom(m_socket.fd(), m_buffer.data(), size_t(m_buffer.size()), MSG_DONTWAIT,
                                      reinterpret_cast<sockaddr *>(&from), &fromSize);
+        if (n < 0) {
+            // A pending socket error wakes the wait until it is taken; it says no more than silence would.
+            int pending = 0;
+            socklen_t pendingSize = sizeof pending;
+            ::getsockopt(m_socket.fd(), SOL_SOCKET, SO_ERROR, &pending, &pendingSize);
+            continue;
+        }
         // Only the one server is listened to; anyone else's packets are dropped unanswered.
-        if (n < 0 || fromSize != sizeof from || from.sin_family != AF_INET ||
-            from.sin_addr.s_addr != m_server.sin_addr.s_addr)
+        if (fromSize != sizeof from || from.sin_family != AF_INET || from.sin_addr.s_addr != m_server.sin_addr.s_addr)
             continue;
         const quint16 port = ntohs(from.sin_port);
         if (m_transferPort != 0 && port != m_transferPort) {
