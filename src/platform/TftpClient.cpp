@@ -87,7 +87,10 @@ private:
     // saying why.
     std::optional<Packet> next(TftpOutcome &failure);
     bool sendLast(TftpOutcome &failure);
-    void sendTo(const QByteArray &packet, quint16 port);
+    // Sends to the server's port given; false when the kernel refused.
+    bool sendTo(const QByteArray &packet, quint16 port);
+    // The options the server's answer settles, or nothing with failure saying why (the server is told).
+    std::optional<Agreed> settle(const Packet &answer, const Options &asked, TftpOutcome &failure);
     // The awaited answer came: measure the round trip and restart the silence.
     void answered();
     // Tells the server why this end stops, so that it does not wait on.
@@ -95,6 +98,9 @@ private:
     TftpOutcome failed(ErrorCode code, const QString &why) {
         abandon(code, why.toLatin1());
         return outcome(TftpOutcome::Kind::Failed, why);
+    }
+    TftpOutcome tooLarge() {
+        return failed(DiskFull, QStringLiteral("the server sent more than %1 bytes").arg(m_limits.maxReceiveBytes));
     }
     TftpOutcome serverError(const Packet &p) const {
         return outcome(TftpOutcome::Kind::ServerError,
@@ -125,25 +131,21 @@ private:
     bool m_sourceFailed = false;
 };
 
-void Session::sendTo(const QByteArray &packet, quint16 port) {
+bool Session::sendTo(const QByteArray &packet, quint16 port) {
     sockaddr_in to = m_server;
     to.sin_port = htons(port);
-    // A packet the kernel could not take is as good as lost on the wire: the timer sends it again.
-    (void)::sendto(m_socket.fd(), packet.constData(), size_t(packet.size()), MSG_NOSIGNAL,
-                   reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    return ::sendto(m_socket.fd(), packet.constData(), size_t(packet.size()), MSG_NOSIGNAL,
+                    reinterpret_cast<const sockaddr *>(&to), sizeof to) >= 0;
 }
 
 bool Session::sendLast(TftpOutcome &failure) {
-    sockaddr_in to = m_server;
-    if (m_transferPort != 0)
-        to.sin_port = htons(m_transferPort);
-    const ssize_t n = ::sendto(m_socket.fd(), m_last.constData(), size_t(m_last.size()), MSG_NOSIGNAL,
-                               reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    const int refused = sendTo(m_last, m_transferPort != 0 ? m_transferPort : m_client.port()) ? 0 : errno;
     m_sentAt = Clock::now();
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOBUFS && errno != EINTR) {
+    // A packet the kernel could not take for the moment is as good as lost on the wire: the timer sends it again.
+    if (refused != 0 && refused != EAGAIN && refused != EWOULDBLOCK && refused != ENOBUFS && refused != EINTR) {
         failure = outcome(TftpOutcome::Kind::Failed,
                           QStringLiteral("cannot send to %1: %2")
-                              .arg(m_client.serverText(), QString::fromLocal8Bit(std::strerror(errno))));
+                              .arg(m_client.serverText(), QString::fromLocal8Bit(std::strerror(refused))));
         return false;
     }
     return true;
@@ -219,6 +221,14 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
     }
 }
 
+std::optional<Agreed> Session::settle(const Packet &answer, const Options &asked, TftpOutcome &failure) {
+    QString why;
+    std::optional<Agreed> agreed = agree(answer.options, asked, why);
+    if (!agreed)
+        failure = failed(OptionRefused, why);
+    return agreed;
+}
+
 std::optional<Packet> Session::firstAnswer(Opcode opcode, const QByteArray &fileName, const Options &asked,
                                            TftpOutcome &failure) {
     if (m_socket.fd() < 0) {
@@ -255,10 +265,9 @@ TftpOutcome Session::put(const QByteArray &fileName, qint64 total, const TftpSou
         return failure;
     qint64 blockSize = 512;
     if (first->opcode == OptionAck) {
-        QString why;
-        const std::optional<Agreed> agreed = agree(first->options, asked, why);
+        const std::optional<Agreed> agreed = settle(*first, asked, failure);
         if (!agreed)
-            return failed(OptionRefused, why);
+            return failure;
         blockSize = agreed->blockSize;
     } else if (first->opcode != Ack || first->block != 0) {
         return failed(IllegalOperation, QStringLiteral("the server answered the write with an unexpected packet"));
@@ -266,48 +275,40 @@ TftpOutcome Session::put(const QByteArray &fileName, qint64 total, const TftpSou
     answered();
     report(0, total);
     qint64 confirmed = 0;
+    const auto result = [&](TftpOutcome o) {
+        o.confirmed = confirmed;
+        return o;
+    };
     for (quint64 block = 1;; ++block) {
         const qint64 size = qMin(blockSize, total - confirmed);
         m_last = QByteArray(Header_Size + size, Qt::Uninitialized);
         dataHeader(m_last.data(), quint16(block));
         if (source(confirmed, m_last.data() + Header_Size, size) != size) {
             m_sourceFailed = true;
-            TftpOutcome unreadable =
-                failed(NotDefined, QStringLiteral("the file being sent could not be read to its end"));
-            unreadable.confirmed = confirmed;
-            return unreadable;
+            return result(failed(NotDefined, QStringLiteral("the file being sent could not be read to its end")));
         }
         m_sent = confirmed + size;
         if (!sendLast(failure))
-            return failure.confirmed = confirmed, failure;
+            return result(failure);
         for (;;) {
             const std::optional<Packet> p = next(failure);
             if (!p)
-                return failure.confirmed = confirmed, failure;
+                return result(failure);
             if (p->opcode == Ack && p->block == quint16(block))
                 break;
-            if (p->opcode == Error) {
-                TftpOutcome refused = serverError(*p);
-                refused.confirmed = confirmed;
-                return refused;
-            }
+            if (p->opcode == Error)
+                return result(serverError(*p));
             // An acknowledgement of an earlier block, or an option answer sent
             // again, is only late: answering it would double every packet from
             // here on. The timer covers a block that was lost.
-            if (p->opcode != Ack && p->opcode != OptionAck) {
-                TftpOutcome wrong = failed(IllegalOperation, QStringLiteral("the server sent data during a write"));
-                wrong.confirmed = confirmed;
-                return wrong;
-            }
+            if (p->opcode != Ack && p->opcode != OptionAck)
+                return result(failed(IllegalOperation, QStringLiteral("the server sent data during a write")));
         }
         answered();
         confirmed += size;
         report(confirmed, total);
-        if (size < blockSize) {
-            TftpOutcome done = outcome(TftpOutcome::Kind::Done);
-            done.confirmed = confirmed;
-            return done;
-        }
+        if (size < blockSize)
+            return result(outcome(TftpOutcome::Kind::Done));
     }
 }
 
@@ -325,13 +326,12 @@ TftpOutcome Session::get(const QByteArray &fileName, const TftpSink &sink) {
         return o;
     };
     if (p->opcode == OptionAck) {
-        QString why;
-        const std::optional<Agreed> agreed = agree(p->options, asked, why);
+        const std::optional<Agreed> agreed = settle(*p, asked, failure);
         if (!agreed)
-            return failed(OptionRefused, why);
+            return failure;
         blockSize = agreed->blockSize;
         if (agreed->transferSize > m_limits.maxReceiveBytes)
-            return failed(DiskFull, QStringLiteral("the server sent more than %1 bytes").arg(m_limits.maxReceiveBytes));
+            return tooLarge();
         total = qMax<qint64>(0, agreed->transferSize);
         answered();
         m_last = ack(0);
@@ -352,8 +352,7 @@ TftpOutcome Session::get(const QByteArray &fileName, const TftpSink &sink) {
             if (p->size > blockSize)
                 return result(failed(IllegalOperation, QStringLiteral("the server sent a block larger than agreed")));
             if (received + p->size > m_limits.maxReceiveBytes)
-                return result(failed(
-                    DiskFull, QStringLiteral("the server sent more than %1 bytes").arg(m_limits.maxReceiveBytes)));
+                return result(tooLarge());
             if (!sink(p->data, p->size)) {
                 abandon(NotDefined, "transfer stopped by the client");
                 return result(outcome(TftpOutcome::Kind::Stopped));

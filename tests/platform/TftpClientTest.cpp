@@ -19,7 +19,7 @@ using namespace TftpPacket;
 // One UDP port of the played server on a loopback address.
 class Endpoint {
 public:
-    explicit Endpoint(quint32 address = INADDR_LOOPBACK) : m_address(address) {
+    explicit Endpoint(quint32 address = INADDR_LOOPBACK) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(address);
@@ -73,7 +73,6 @@ public:
 
 private:
     OwnedFd m_socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
-    quint32 m_address;
     quint16 m_port = 0;
     quint16 m_peer = 0;
     QByteArray m_last;
