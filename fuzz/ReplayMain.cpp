@@ -16,14 +16,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The path in UTF-8 for the log: path::c_str() is wide on Windows.
+std::string printable(const fs::path &path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 bool runFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "cannot read %s\n", printable(path).c_str());
         return false;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::fprintf(stderr, "running %s (%zu bytes)\n", path.c_str(), bytes.size());
+    std::fprintf(stderr, "running %s (%zu bytes)\n", printable(path).c_str(), bytes.size());
     // An empty vector's data() may be null; the target gets a valid pointer either way.
     static const uint8_t none = 0;
     const auto *data = bytes.empty() ? &none : reinterpret_cast<const uint8_t *>(bytes.data());
