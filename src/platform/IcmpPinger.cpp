@@ -1,6 +1,6 @@
 #include "platform/IcmpPinger.h"
 
-#include "platform/OwnedFd.h"
+#include "platform/posix/OwnedFd.h"
 #include <QStringList>
 #include <QtEndian>
 #include <cerrno>

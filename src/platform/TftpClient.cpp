@@ -1,16 +1,9 @@
 #include "platform/TftpClient.h"
 
-#include "platform/OwnedFd.h"
 #include "platform/TftpPacket.h"
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -62,14 +55,10 @@ TftpOutcome outcome(TftpOutcome::Kind kind, const QString &text = QString()) {
 // transfer port, which its first answer fixes.
 class Session {
 public:
-    Session(const TftpClient &client, int timeLeftMs, const TftpProgress &progress)
+    Session(const TftpClient &client, OpenedUdpPort opened, int timeLeftMs, const TftpProgress &progress)
         : m_client(client), m_limits(client.limits()), m_timer(m_limits.resendMinMs, m_limits.resendMaxMs),
-          m_progress(progress), m_started(Clock::now()), m_timeLeft(milliseconds(qMax(1, timeLeftMs))),
-          m_buffer(Receive_Buffer_Size, Qt::Uninitialized) {
-        m_server.sin_family = AF_INET;
-        m_server.sin_addr.s_addr = htonl(client.address());
-        m_server.sin_port = htons(client.port());
-    }
+          m_progress(progress), m_opened(std::move(opened)), m_started(Clock::now()),
+          m_timeLeft(milliseconds(qMax(1, timeLeftMs))), m_buffer(Receive_Buffer_Size, Qt::Uninitialized) {}
 
     TftpOutcome put(const QByteArray &fileName, qint64 total, const TftpSource &source);
     TftpOutcome get(const QByteArray &fileName, const TftpSink &sink);
@@ -87,8 +76,10 @@ private:
     // saying why.
     std::optional<Packet> next(TftpOutcome &failure);
     bool sendLast(TftpOutcome &failure);
-    // Sends to the server's port given; false when the kernel refused.
-    bool sendTo(const QByteArray &packet, quint16 port);
+    // Sends to the server's port given.
+    UdpSendResult sendTo(const QByteArray &packet, quint16 port) {
+        return m_opened.port->send(packet.constData(), packet.size(), m_client.address(), port);
+    }
     // The options the server's answer settles, or nothing with failure saying why (the server is told).
     std::optional<Agreed> settle(const Packet &answer, const Options &asked, TftpOutcome &failure);
     // The awaited answer came: measure the round trip and restart the silence.
@@ -116,9 +107,7 @@ private:
     const TftpClient::Limits &m_limits;
     ResendTimer m_timer;
     const TftpProgress &m_progress;
-    OwnedFd m_socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
-    int m_openError = m_socket.fd() < 0 ? errno : 0;
-    sockaddr_in m_server{};
+    OpenedUdpPort m_opened;
     quint16 m_transferPort = 0; // 0 until the server's first answer
     QByteArray m_last;          // what is sent again while no answer comes
     Clock::time_point m_sentAt;
@@ -131,21 +120,13 @@ private:
     bool m_sourceFailed = false;
 };
 
-bool Session::sendTo(const QByteArray &packet, quint16 port) {
-    sockaddr_in to = m_server;
-    to.sin_port = htons(port);
-    return ::sendto(m_socket.fd(), packet.constData(), size_t(packet.size()), MSG_NOSIGNAL,
-                    reinterpret_cast<const sockaddr *>(&to), sizeof to) >= 0;
-}
-
 bool Session::sendLast(TftpOutcome &failure) {
-    const int refused = sendTo(m_last, m_transferPort != 0 ? m_transferPort : m_client.port()) ? 0 : errno;
+    const UdpSendResult sent = sendTo(m_last, m_transferPort != 0 ? m_transferPort : m_client.port());
     m_sentAt = Clock::now();
     // A packet the kernel could not take for the moment is as good as lost on the wire: the timer sends it again.
-    if (refused != 0 && refused != EAGAIN && refused != EWOULDBLOCK && refused != ENOBUFS && refused != EINTR) {
+    if (sent.kind == UdpSendResult::Kind::Failed) {
         failure = outcome(TftpOutcome::Kind::Failed,
-                          QStringLiteral("cannot send to %1: %2")
-                              .arg(m_client.serverText(), QString::fromLocal8Bit(std::strerror(refused))));
+                          QStringLiteral("cannot send to %1: %2").arg(m_client.serverText(), sent.text));
         return false;
     }
     return true;
@@ -184,33 +165,21 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
                 return std::nullopt;
             continue;
         }
-        const auto waitUs =
-            std::chrono::duration_cast<microseconds>(std::min({endAt, silentAt, resendAt}) - now).count() + 1;
-        const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
-        pollfd p{m_socket.fd(), POLLIN, 0};
-        if (::ppoll(&p, 1, &timeout, nullptr) <= 0)
-            continue; // the time is looked at again above; EINTR the same
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t n = ::recvfrom(m_socket.fd(), m_buffer.data(), size_t(m_buffer.size()), MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr *>(&from), &fromSize);
-        if (n < 0) {
-            // A pending socket error wakes the wait until it is taken; it says no more than silence would.
-            int pending = 0;
-            socklen_t pendingSize = sizeof pending;
-            ::getsockopt(m_socket.fd(), SOL_SOCKET, SO_ERROR, &pending, &pendingSize);
-            continue;
-        }
+        const auto wait =
+            std::chrono::duration_cast<microseconds>(std::min({endAt, silentAt, resendAt}) - now) + microseconds(1);
+        const std::optional<UdpDatagram> from = m_opened.port->receive(m_buffer.data(), m_buffer.size(), wait);
+        if (!from)
+            continue; // the time is looked at again above
         // Only the one server is listened to; anyone else's packets are dropped unanswered.
-        if (fromSize != sizeof from || from.sin_family != AF_INET || from.sin_addr.s_addr != m_server.sin_addr.s_addr)
+        if (from->address != m_client.address())
             continue;
-        const quint16 port = ntohs(from.sin_port);
+        const quint16 port = from->port;
         if (m_transferPort != 0 && port != m_transferPort) {
             // Another transfer of the server's, such as one started by a request sent twice.
             sendTo(error(UnknownTransferId, "Unknown transfer ID"), port);
             continue;
         }
-        std::optional<Packet> packet = parse(m_buffer.constData(), qsizetype(n));
+        std::optional<Packet> packet = parse(m_buffer.constData(), qsizetype(from->size));
         if (m_transferPort == 0)
             m_transferPort = port;
         if (!packet) {
@@ -231,9 +200,8 @@ std::optional<Agreed> Session::settle(const Packet &answer, const Options &asked
 
 std::optional<Packet> Session::firstAnswer(Opcode opcode, const QByteArray &fileName, const Options &asked,
                                            TftpOutcome &failure) {
-    if (m_socket.fd() < 0) {
-        failure = outcome(TftpOutcome::Kind::Failed, QStringLiteral("cannot open a UDP socket: ") +
-                                                         QString::fromLocal8Bit(std::strerror(m_openError)));
+    if (!m_opened.port) {
+        failure = outcome(TftpOutcome::Kind::Failed, QStringLiteral("cannot open a UDP socket: ") + m_opened.error);
         return std::nullopt;
     }
     m_lastAnswer = Clock::now();
@@ -399,7 +367,10 @@ QString printableServerText(const QByteArray &text) {
 TftpClient::TftpClient(quint32 address, quint16 port) : TftpClient(address, port, Limits{}) {}
 
 TftpClient::TftpClient(quint32 address, quint16 port, const Limits &limits)
-    : m_address(address), m_port(port), m_limits(limits) {}
+    : TftpClient(address, port, limits, [] { return openUdpPort(); }) {}
+
+TftpClient::TftpClient(quint32 address, quint16 port, const Limits &limits, UdpPortFactory openPort)
+    : m_address(address), m_port(port), m_limits(limits), m_openPort(std::move(openPort)) {}
 
 QString TftpClient::serverText() const {
     return QStringLiteral("%1.%2.%3.%4:%5")
@@ -441,7 +412,7 @@ TftpOutcome TftpClient::put(const QString &remoteName, qint64 size, const TftpSo
         return m_limits.totalMs - int(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
     };
     for (int attempt = 1;; ++attempt) {
-        Session session(*this, msLeft(), progress);
+        Session session(*this, m_openPort(), msLeft(), progress);
         const TftpOutcome o = session.put(*name, size, source);
         // Another try only where it could still outlast a silence.
         if (o.ok() || session.sourceFailed() || attempt >= m_limits.writeAttempts || msLeft() <= m_limits.noAnswerMs ||
@@ -454,6 +425,6 @@ TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, con
     const std::optional<QByteArray> name = requestName(remoteName);
     if (!name)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
-    Session session(*this, m_limits.totalMs, progress);
+    Session session(*this, m_openPort(), m_limits.totalMs, progress);
     return session.get(*name, sink);
 }

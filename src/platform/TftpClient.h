@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/UdpPort.h"
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -46,9 +47,9 @@ public:
     TftpOutcome put(const QString &remoteName, const QByteArray &data, const TftpProgress &progress);
 };
 
-// TFTP (RFC 1350) over a UDP socket of its own, octet mode, asking for a larger
-// block (RFC 2348) and announcing the size (RFC 2349); a server that declines
-// gets 512-byte blocks. A packet is sent again when its answer is later than
+// TFTP (RFC 1350) over a UDP socket of its own for each transfer, octet mode,
+// asking for a larger block (RFC 2348) and announcing the size (RFC 2349); a
+// server that declines gets 512-byte blocks. A packet is sent again when its answer is later than
 // the measured round trip allows (at least resendMinMs, backing off to
 // resendMaxMs), never because an acknowledgement came twice, so a duplicating
 // line cannot multiply the traffic. Where a write breaks down after the server
@@ -72,6 +73,8 @@ public:
 
     TftpClient(quint32 address, quint16 port);
     TftpClient(quint32 address, quint16 port, const Limits &limits);
+    // Over the sockets openPort gives, one for each transfer.
+    TftpClient(quint32 address, quint16 port, const Limits &limits, UdpPortFactory openPort);
 
     using ITftp::put;
     TftpOutcome put(const QString &remoteName, qint64 size, const TftpSource &source,
@@ -88,4 +91,5 @@ private:
     quint32 m_address;
     quint16 m_port;
     Limits m_limits;
+    UdpPortFactory m_openPort;
 };
