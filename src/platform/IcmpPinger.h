@@ -6,10 +6,13 @@
 #include <QString>
 #include <optional>
 
-// ICMP echo over IPv4: an unprivileged ICMP datagram socket where the system
-// allows one, else a raw socket. Only numeric dotted addresses are accepted, so
-// no name is ever looked up. When the system allows neither socket the result
-// is NotPermitted, whatever the address.
+// ICMP echo over IPv4. Only numeric dotted addresses are accepted, so no name is
+// ever looked up. The request and the rules for its reply are shared; the
+// system part lives in platform/<system>/IcmpPinger.cpp. POSIX: an unprivileged
+// ICMP datagram socket where the system allows one, else a raw socket; when it
+// allows neither the result is NotPermitted, whatever the address. Windows: the
+// system's ICMP service (IcmpSendEcho2), which needs no administrator rights;
+// the socket kind does not apply there.
 class IcmpPinger : public IPinger {
 public:
     enum class SocketKind { Automatic, Datagram, Raw };

@@ -1,4 +1,5 @@
 #include "platform/StartProgram.h"
+#include "ProcessProbe.h"
 #include "base/CqError.h"
 
 #include <QDir>
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,90 +28,128 @@ TEST(StartProgram, SplitsParametersLikeTheWindowsCommandLine) {
         EXPECT_EQ(StartProgram::splitParameters(QLatin1String(line)), expected) << line;
 }
 
-// A stand-in updater in a temporary program folder that records its arguments, one
-// per line, and exits after the given time.
+// A stand-in updater that records its arguments, one per line, installed in a
+// program folder whose path holds blanks and letters outside ASCII, as an
+// installation under "Program Files" or a user's own folder does.
 class Updater : public ::testing::Test {
 protected:
-    QString program() const { return QDir(dir.path()).filePath(QStringLiteral("TCP_40311_Update")); }
-    QString record() const { return QDir(dir.path()).filePath(QStringLiteral("arguments.txt")); }
-    void install(const char *sleep) {
-        QFile f(program());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.txt\"\nsleep ") + sleep +
-                "\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(folder()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CQ_RECORD_ARGUMENTS), program()));
+        QFile::setPermissions(program(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    QString folder() const { return dir.filePath(QStringLiteral("Program Files/Cfg é 名前")); }
+    QString program() const {
+        return QDir(folder()).filePath(QStringLiteral("TCP_40311_Update") + QStringLiteral(CQ_EXE_SUFFIX));
+    }
+    // The program sleeps this long after recording its arguments.
+    void sleepFor(int ms) const {
+        QFile f(QDir(folder()).filePath(QStringLiteral("sleep-ms.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(ms));
+    }
+    QString record() const { return QDir(folder()).filePath(QStringLiteral("arguments.txt")); }
     QStringList recorded() const {
         QFile f(record());
         if (!f.open(QIODevice::ReadOnly))
-            return {};
+            return {QStringLiteral("(nothing recorded)")};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;
     }
-    static bool gone(qint64 pid) { return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+    // A path below the program folder as the caller passes it: in the system's spelling.
+    QString native(const char *relative) const {
+        return QDir::toNativeSeparators(QDir(folder()).filePath(QString::fromUtf8(relative)));
+    }
     QTemporaryDir dir;
 };
 
-TEST_F(Updater, WaitsForTheProgramAndPassesEachArgumentUnchanged) {
-    install("1");
+// The command line reaches the program as the wizard built it: quoted paths stay
+// one argument each, with their blanks and letters, and a blank typed into an
+// address field splits the address.
+TEST_F(Updater, PassesEachArgumentAsTheCommandLineGroupsIt) {
+    const QString firmware = native("MASTER/sim40311.sim");
+    const QString bank = native("PROJECTS/Línea 3 ü/bin/bank.bin");
+    const std::pair<QString, QStringList> cases[] = {
+        {QStringLiteral(R"(127.0.0.1 2007 FW NO PW PR "%1" "%2")").arg(firmware, bank),
+         {"127.0.0.1", "2007", "FW", "NO", "PW", "PR", firmware, bank}},
+        {QStringLiteral(R"(127 .0.0.1 2007 NO NO NO NO "%1" "%2")").arg(firmware, bank),
+         {"127", ".0.0.1", "2007", "NO", "NO", "NO", "NO", firmware, bank}},
+        {QStringLiteral(R"("" x"y z"w)"), {"", "xy zw"}},
+    };
+    for (const auto &[parameters, expected] : cases) {
+        StartProgram starter;
+        starter.startAndWait(program(), parameters);
+        EXPECT_EQ(recorded(), expected) << parameters.toStdString();
+        EXPECT_TRUE(processEnded(starter.lastProcessId())) << "the ended program must be reaped";
+        QFile::remove(record());
+    }
+}
+
+TEST_F(Updater, WaitsUntilTheProgramEnds) {
+    sleepFor(1000);
     StartProgram starter;
     QElapsedTimer timer;
     timer.start();
-    starter.startAndWait(program(), QStringLiteral(R"(127.0.0.1 2007 FW NO PW PR "/my cfg/MASTER/sim40311.sim" )"
-                                                   R"("/my cfg/PROJECTS/Line3/bin/bank.bin")"));
+    starter.startAndWait(program(), QStringLiteral("x"));
     const qint64 took = timer.elapsed();
     EXPECT_GE(took, 1000);
-    EXPECT_LT(took, 1500);
-    EXPECT_EQ(recorded(), QStringList({"127.0.0.1", "2007", "FW", "NO", "PW", "PR", "/my cfg/MASTER/sim40311.sim",
-                                       "/my cfg/PROJECTS/Line3/bin/bank.bin"}));
-    EXPECT_TRUE(gone(starter.lastProcessId())) << "the ended program must be reaped";
+    // Starting a process takes up to half a second under an emulation layer.
+    EXPECT_LT(took, 2000);
+    EXPECT_EQ(recorded(), QStringList({"x"}));
+    EXPECT_TRUE(processEnded(starter.lastProcessId())) << "the ended program must be reaped";
 }
 
 // A program that cannot start must say so at once, naming the file and the
 // reason; a silent return would let the user believe the update ran.
 TEST_F(Updater, MissingOrUnstartableProgramFailsAtOnceNamingFileAndReason) {
-    StartProgram starter;
-    QElapsedTimer timer;
-    timer.start();
-    try {
-        starter.startAndWait(program(), QStringLiteral("a b"));
-        ADD_FAILURE() << "a missing program was reported as started";
-    } catch (const CqError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot start %1: the file does not exist").arg(program()));
-    }
-    EXPECT_EQ(starter.lastProcessId(), -1);
-    QFile f(program());
+    const QString missing = QDir(folder()).filePath(QStringLiteral("Missing") + QStringLiteral(CQ_EXE_SUFFIX));
+    const QString notAProgram = QDir(folder()).filePath(QStringLiteral("Text") + QStringLiteral(CQ_EXE_SUFFIX));
+    QFile f(notAProgram);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/arguments.txt\"\n");
+    f.write("not a program\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    try {
-        starter.startAndWait(program(), QStringLiteral("a b"));
-        ADD_FAILURE() << "a program without execute permission was reported as started";
-    } catch (const CqError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot start %1: Permission denied").arg(program()));
+    StartProgram starter;
+    for (const QString &path : {missing, notAProgram}) {
+        SCOPED_TRACE(path.toStdString());
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            starter.startAndWait(path, QStringLiteral("a b"));
+            ADD_FAILURE() << "a program that cannot start was reported as started";
+        } catch (const CqError &e) {
+            const QString prefix = QStringLiteral("Cannot start %1: ").arg(QDir::toNativeSeparators(path));
+            ASSERT_TRUE(e.message().startsWith(prefix)) << e.message().toStdString();
+            const QString reason = e.message().mid(prefix.size());
+            if (path == missing)
+                EXPECT_EQ(reason, QStringLiteral("the file does not exist"));
+            else
+                EXPECT_TRUE(!reason.isEmpty() && reason != QStringLiteral("the file does not exist") &&
+                            !reason.contains(QLatin1String("%1")))
+                    << "the system's reason, whole: " << reason.toStdString();
+        }
+        EXPECT_EQ(starter.lastProcessId(), -1);
+        // At once: far below any wait for a running program.
+        EXPECT_LT(timer.elapsed(), 1000);
     }
-    EXPECT_EQ(starter.lastProcessId(), -1);
-    EXPECT_LT(timer.elapsed(), 100);
-    EXPECT_FALSE(QFile::exists(record()));
 }
 
 TEST_F(Updater, AProgramRunningPastTheLimitIsLeftRunningAndReapedLater) {
-    install("1");
+    sleepFor(1500);
     StartProgram starter(200);
     QElapsedTimer timer;
     timer.start();
     starter.startAndWait(program(), QStringLiteral("x"));
-    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_LT(timer.elapsed(), 1000);
     const qint64 pid = starter.lastProcessId();
     ASSERT_GT(pid, 0);
-    EXPECT_FALSE(gone(pid)) << "the program must not be killed";
-    // It ends on its own about a second after the start; then nothing of it may remain.
-    for (int i = 0; i < 300 && !gone(pid); ++i)
+    EXPECT_FALSE(processEnded(pid)) << "the program must not be killed";
+    // It ends on its own 1.5 s after the start; then nothing of it may remain.
+    for (int i = 0; i < 400 && !processEnded(pid); ++i)
         QThread::msleep(10);
-    EXPECT_TRUE(gone(pid)) << "the ended program stayed behind as a zombie";
+    EXPECT_TRUE(processEnded(pid)) << "the ended program stayed behind";
     EXPECT_EQ(recorded(), QStringList({"x"}));
 }
 
