@@ -1,5 +1,7 @@
 #include "app/Icons.h"
 
+#include "widgets/WindowPlacement.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -146,8 +148,7 @@ QPixmap makeLogo(int size) {
     p.drawEllipse(QPointF(s * 0.35, s * 0.5), s * 0.2, s * 0.2);
     p.drawEllipse(QPointF(s * 0.65, s * 0.5), s * 0.2, s * 0.2);
     p.setPen(Qt::white);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(qMax(6, size / 7));
+    QFont font = programFont(qMax(6, size / 7));
     font.setBold(true);
     p.setFont(font);
     p.drawText(QRectF(0, s * 0.78, s, s * 0.2), Qt::AlignCenter, QStringLiteral("VELMORAN"));

@@ -21,6 +21,7 @@
 #include "updatewizard/UBootTCP.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/LbButton.h"
+#include "widgets/TitlePanel.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -46,6 +47,7 @@ constexpr BackgroundEntry kBackgroundEntries[] = {
     {"Act_Commissioning_Sheet", 63, ConverterExport::CommissioningSheet},
 };
 
+constexpr int kDescriptionTop = 42;
 constexpr int kStepTop[] = {128, 172, 216, 260, 304, 348, 392, 436, 480};
 constexpr int kStepText[] = {1, 2, 3, 4, 5, 6, 7, 8, 60};
 static_assert(std::size(kStepText) == std::size(kStepTop));
@@ -85,6 +87,7 @@ void TFVelmoraneFirmWare::FormCreate() {
     setWindowTitle(UComon::Window_Title);
     L_SW_Code->setText(UComon::SW_Code);
     L_SW_Desc->setText(UComon::SW_Description);
+    layoutTitleLines(L_SW_Code, L_SW_Desc, kDescriptionTop);
     Load_Language(m_state);
     m_state.settleActiveProject();
     Set_Lang();
@@ -112,7 +115,7 @@ void TFVelmoraneFirmWare::layoutControls() {
 
     L_SW_Code = addLabel("L_SW_Code", 16, 8);
     ::setFont(L_SW_Code, 32, false, &kGrey);
-    L_SW_Desc = addLabel("L_SW_Desc", 16, 42);
+    L_SW_Desc = addLabel("L_SW_Desc", 16, kDescriptionTop);
     ::setFont(L_SW_Desc, 0, true, &kGrey);
     L_Begin = addLabel("L_Begin", 16, 84);
     ::setFont(L_Begin, 0, true, &kGrey);

@@ -1,5 +1,6 @@
 #include "base/UComon.h"
 
+#include "base/PortableName.h"
 #include "base/XmlLimits.h"
 
 #include <QDir>
@@ -59,22 +60,16 @@ void UComon::createFolders() const {
 }
 
 bool UComon::isPlainFolderName(const QString &name) {
-    // Qt takes a path that starts with ":" for one of the program's own
-    // resources, never a file beside it.
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.startsWith(QLatin1Char(':')) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    // Also keeps out ":" (a drive on Windows, one of the program's resources
+    // for Qt), separators, "." and "..".
+    return PortableName::isPortable(name);
 }
 
 bool UComon::isConfigurationName(const QString &name) {
-    // A separator, "." or ".." would create or reuse a folder outside PROJECTS.
-    if (!isPlainFolderName(name))
-        return false;
-    // Windows file systems refuse blank-only names and control characters as
-    // folder names, and XML holds no control characters, so the settings file
-    // could not remember them.
-    if (name.trimmed().isEmpty() || !XmlLimits::isXmlText(name))
-        return false;
-    // The updater's command line quotes the image path: a quote inside the
-    // name would end that token early and split it into more.
-    return !name.contains(QLatin1Char('"'));
+    // Beyond what a folder on either system can hold: a name of blanks only
+    // would show as nothing in the main window, and XML holds no U+FFFE or
+    // U+FFFF, so the settings file could not remember it. (The rule of plain
+    // names also keeps out the double quote, which would split the updater's
+    // quoted image path.)
+    return isPlainFolderName(name) && !name.trimmed().isEmpty() && XmlLimits::isXmlText(name);
 }

@@ -82,10 +82,10 @@ public:
     // Creates MASTER, PROJECTS and LANGUAGE when missing; failures are ignored.
     void createFolders() const;
 
-    // True when name can be one folder directly inside PROJECTS (or LANGUAGE).
+    // True when name can be one folder directly inside PROJECTS (or one file
+    // in LANGUAGE) on Windows and Linux alike (PortableName).
     static bool isPlainFolderName(const QString &name);
     // The rule of every configuration name that New, Open and start-up make
-    // active: a plain folder name, not blanks only, with no control character
-    // and no double quote.
+    // active: a plain folder name that the settings file can also hold.
     static bool isConfigurationName(const QString &name);
 };

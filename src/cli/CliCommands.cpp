@@ -264,7 +264,9 @@ int runCli(const QStringList &arguments, const QString &programFolder, QTextStre
     if (const auto problem = checkAgainst(*command, line))
         return usageError(err, *problem);
     if (!line.language.isEmpty() && !UComon::isPlainFolderName(line.language))
-        return usageError(err, QStringLiteral("--language takes the name of a language, not a path"));
+        return usageError(err,
+                          QStringLiteral("--language takes the name of a language (one that Windows can also give a "
+                                         "file), not a path"));
     CliContext context{line.positional,
                        line.options.value(QStringLiteral("-o")),
                        line.options.contains(QLatin1String("--json")),
@@ -318,6 +320,12 @@ bool isConfigurationFolder(CliContext &c, const QString &folder) {
         printError(c.err,
                    QStringLiteral("%1: %2").arg(folder, info.exists() ? QStringLiteral("not a folder")
                                                                       : QStringLiteral("No such file or directory")));
+        return false;
+    }
+    // The windows never open a configuration of such a name, and it could not be copied to Windows.
+    const QString name = QFileInfo(QDir(folder).absolutePath()).fileName();
+    if (!UComon::isConfigurationName(name)) {
+        printError(c.err, QStringLiteral("%1: \"%2\" is not a valid configuration name").arg(folder, name));
         return false;
     }
     // A script pointed at the wrong folder must not pass on finding nothing to check.

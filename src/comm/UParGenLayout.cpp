@@ -4,6 +4,7 @@
 
 #include "base/UComon.h"
 #include "widgets/LbButton.h"
+#include "widgets/TitlePanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@ constexpr int kClientWidth = 312;
 constexpr int kBoxLeft = 8;
 constexpr int kBoxWidth = 296;
 constexpr int kEtherNetIPTop = 70;
+constexpr int kDescriptionTop = 42;
 constexpr int kEtherNetIPHeight = 292;
 constexpr int kDeviceNetHeight = 92;
 constexpr int kCollapsedHeight = 26;
@@ -107,8 +109,9 @@ void TFParGen::createControls() {
     L_SW_Code = addLabel(this, QStringLiteral("L_SW_Code"), 16, 8);
     setLabelFont(L_SW_Code, 32, false);
     setFittedText(L_SW_Code, UComon::SW_Code);
-    L_SW_Desc = addLabel(this, QStringLiteral("L_SW_Desc"), 16, 42);
+    L_SW_Desc = addLabel(this, QStringLiteral("L_SW_Desc"), 16, kDescriptionTop);
     setLabelFont(L_SW_Desc, 0, true);
+    layoutTitleLines(L_SW_Code, L_SW_Desc, kDescriptionTop);
     createEtherNetIP();
     createDeviceNet();
     createButtons();

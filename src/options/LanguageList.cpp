@@ -1,5 +1,7 @@
 #include "options/LanguageList.h"
 
+#include "base/PortableName.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -28,7 +30,9 @@ QStringList LanguageList::listFiles(const QString &folder) {
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
         const QString name = info.fileName();
-        if (name.size() > kExtension.size() && name.endsWith(kExtension) && isOfferedFile(info))
+        // A language whose name Windows cannot hold is never loaded (Load_Language), so it is not offered.
+        if (name.size() > kExtension.size() && name.endsWith(kExtension) && isOfferedFile(info) &&
+            PortableName::isPortable(languageName(name)))
             names.append(name);
     }
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {

@@ -10,8 +10,9 @@ public:
     static constexpr int Slots_Per_Page = 6;
 
     // File names (with ".lng") of the regular language files the owner may
-    // write; folders, symbolic links and read-only files are left out. Sorted
-    // by name without regard to case.
+    // write; folders, symbolic links, read-only files and languages whose
+    // name is no portable name (PortableName) are left out. Sorted by name
+    // without regard to case.
     static QStringList listFiles(const QString &folder);
     // The language a list entry names: the file name without ".lng".
     static QString languageName(const QString &fileName);

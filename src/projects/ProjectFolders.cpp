@@ -5,6 +5,23 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <optional>
+
+namespace {
+
+// The entry of folder that Windows would take for name: equal but for case.
+// Both systems answer alike, since configurations move between them.
+std::optional<QFileInfo> entryEqualButForCase(const QString &folder, const QString &name) {
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 int ProjectFolders::createConfiguration(const QString &projectsFolder, const QString &name) {
     if (name.isEmpty())
@@ -15,6 +32,8 @@ int ProjectFolders::createConfiguration(const QString &projectsFolder, const QSt
     const QString folder = projects.filePath(name);
     if (QFileInfo(folder).isDir())
         return FolderExists;
+    if (const auto other = entryEqualButForCase(projectsFolder, name))
+        return other->isDir() ? FolderExists : CannotCreate;
     // mkdir refuses an existing entry, a missing PROJECTS folder and names the
     // file system does not accept.
     if (!projects.exists() || !projects.mkdir(name))

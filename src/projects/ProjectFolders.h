@@ -15,15 +15,17 @@ public:
     static constexpr int CannotCreate = 105;
 
     // Creates the folder name (one level) inside projectsFolder and its bin
-    // sub-folder. The name is used exactly as typed; only a name that
-    // isSafeName refuses is stopped before the file system is asked. A bin
-    // folder that cannot be made is ignored.
+    // sub-folder. The name is used exactly as typed; a name that isSafeName
+    // refuses is stopped before the file system is asked, and an entry equal
+    // to it but for case counts as that name already taken (FolderExists for
+    // a folder), as on Windows. A bin folder that cannot be made is ignored.
     static int createConfiguration(const QString &projectsFolder, const QString &name);
 
-    // False for a name that would leave PROJECTS (a separator, "." or ".."),
-    // one of blanks only, one with a control character and one with a double
-    // quote; such a name is never made active, whoever made its folder
-    // (UComon::isConfigurationName, the rule start-up applies as well).
+    // False for a name that would leave PROJECTS or that Windows or Linux
+    // cannot hold as a folder (a separator, ":", <>"|?*, a control character,
+    // a trailing dot or blank, a device name such as CON or nul.txt), and for
+    // one of blanks only; such a name is never made active, whoever made its
+    // folder (UComon::isConfigurationName, the rule start-up applies as well).
     static bool isSafeName(const QString &name);
 
     // The names of the sub-folders of projectsFolder in the order the file

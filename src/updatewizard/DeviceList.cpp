@@ -1,11 +1,13 @@
 #include "updatewizard/DeviceList.h"
 
+#include "base/PortableName.h"
 #include "platform/IcmpPinger.h"
 
 #include <QDir>
 #include <QHash>
 #include <QStringList>
 #include <QtEndian>
+#include <optional>
 
 namespace {
 
@@ -14,10 +16,18 @@ DeviceListError lineError(int line, const QString &message) {
 }
 
 QString resolved(const QDir &listFolder, const QString &path) {
-    // Qt takes a path that starts with ":" for one of the program's own
-    // resources: such a folder is one beside the list like any other.
-    const QString asFile = path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
-    return QDir::cleanPath(listFolder.absoluteFilePath(asFile));
+    return QDir::cleanPath(listFolder.absoluteFilePath(path));
+}
+
+// A list is shared between Windows and Linux hosts: a step that one of them
+// cannot hold, or takes for a drive, a device or another file's stream (and Qt
+// for one of the program's resources), would reach something else than meant.
+std::optional<DeviceListError> unportable(int line, const QStringList &paths) {
+    for (const QString &path : paths)
+        if (!PortableName::isPortablePath(path))
+            return lineError(line,
+                             QStringLiteral("\"%1\" holds a name that Windows cannot give a folder or file").arg(path));
+    return std::nullopt;
 }
 
 } // namespace
@@ -46,6 +56,8 @@ DeviceListResult DeviceList::parse(const QByteArray &text, const QString &listFo
             return lineError(number, QStringLiteral("no configuration folder"));
         if (fields.size() == 3 && fields[2].isEmpty())
             return lineError(number, QStringLiteral("empty firmware file"));
+        if (const auto error = unportable(number, fields.mid(1)))
+            return *error;
         const quint32 address = qFromBigEndian(*networkOrder);
         if (const auto earlier = lineOfAddress.constFind(address); earlier != lineOfAddress.cend())
             return lineError(number, QStringLiteral("%1 is already on line %2").arg(fields[0]).arg(*earlier));

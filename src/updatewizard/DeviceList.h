@@ -26,7 +26,9 @@ using DeviceListResult = std::variant<QList<DeviceEntry>, DeviceListError>;
 // A device list: one converter per line "ADDRESS,FOLDER[,FIRMWARE]", blanks
 // around the fields ignored, blank lines and lines starting with '#' skipped.
 // The address follows the echo test's rule; an address may appear only once,
-// since two transfers to one converter would overwrite each other.
+// since two transfers to one converter would overwrite each other. Every step
+// of a folder or firmware path is a name both Windows and Linux can hold
+// (PortableName::isPortablePath).
 class DeviceList {
 public:
     static constexpr qsizetype Max_Bytes = 1 << 20;

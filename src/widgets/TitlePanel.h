@@ -16,7 +16,17 @@ public:
     QLabel *codeLabel() const { return L_SW_Code; }
     QLabel *descriptionLabel() const { return L_SW_Desc; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
 };
+
+// Sizes both title lines to their text and puts the description below the
+// code: at descriptionTop, or lower when the face the system gives the code is
+// taller than there is room for, so that the two never overlap whatever font
+// stands in for the one asked for. Call it again after the code's text or
+// either font changes.
+void layoutTitleLines(QLabel *code, QLabel *description, int descriptionTop);

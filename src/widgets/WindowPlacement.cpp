@@ -19,9 +19,20 @@ void applyWindowStyle(QWidget *window) {
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor(248, 247, 237));
     window->setPalette(palette);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(11);
-    window->setFont(font);
+    window->setFont(programFont(11));
+}
+
+QStringList programFontFamilies() {
+    return {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"), QStringLiteral("Tahoma"),
+            QStringLiteral("Arial")};
+}
+
+QFont programFont(int pixelSize) {
+    QFont font;
+    font.setFamilies(programFontFamilies());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
 }
 
 WaitCursor::WaitCursor() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QStringList>
 #include <Qt>
 
 class QWidget;
@@ -20,5 +22,13 @@ public:
 // Centres a window on the screen it is on.
 void centreOnScreen(QWidget *window);
 
-// The look every window shares: background colour and Verdana 11 pixels.
+// The families of every text, in order of preference: Verdana, then
+// sans-serif faces that stand in where it is missing (Linux, Wine), then the
+// system's own sans-serif face through the style hint, never a serif one.
+QStringList programFontFamilies();
+// Those families at pixelSize.
+QFont programFont(int pixelSize);
+
+// The look every window shares: background colour and the program's font at
+// 11 pixels.
 void applyWindowStyle(QWidget *window);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,11 +61,14 @@ TEST_F(MainWindow, ControlsSitWhereDesigned) {
         EXPECT_EQ(!w->isHidden(), g.visible) << g.name;
     }
     const std::pair<const char *, QPoint> labels[] = {
-        {"L_SW_Code", {16, 8}},       {"L_SW_Desc", {16, 42}}, {"L_Begin", {16, 84}},   {"L_Name_Conf", {87, 75}},
-        {"L_Name_Conf_L2", {87, 88}}, {"L_Step_1", {16, 128}}, {"L_Step_2", {16, 172}}, {"L_Step_3", {16, 216}},
-        {"L_Quellnet", {565, 216}},   {"L_Step_9", {16, 480}}};
+        {"L_SW_Code", {16, 8}},       {"L_Begin", {16, 84}},      {"L_Name_Conf", {87, 75}},
+        {"L_Name_Conf_L2", {87, 88}}, {"L_Step_1", {16, 128}},    {"L_Step_2", {16, 172}},
+        {"L_Step_3", {16, 216}},      {"L_Quellnet", {565, 216}}, {"L_Step_9", {16, 480}}};
     for (const auto &[name, pos] : labels)
         EXPECT_EQ(child<QWidget>(name)->pos(), pos) << name;
+    // The description keeps its place unless the face given for the title is taller than Verdana leaves room for.
+    EXPECT_EQ(child<QWidget>("L_SW_Desc")->pos(),
+              QPoint(16, std::max(42, child<QWidget>("L_SW_Code")->geometry().bottom() + 1)));
     for (int i = 4; i <= 9; ++i)
         EXPECT_TRUE(child<QWidget>(QStringLiteral("L_Step_%1").arg(i).toLatin1().constData())->isHidden());
     const auto buttons = main().findChildren<LbButton *>(Qt::FindDirectChildrenOnly);

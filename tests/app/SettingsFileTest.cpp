@@ -141,7 +141,11 @@ TEST_F(SettingsFiles, FailedSaveThrowsAndKeepsTheEarlierFile) {
 TEST_F(SettingsFiles, StartUpAppliesTheNameRuleOfNewAndOpen) {
     const std::pair<QString, bool> names[] = {
         {QStringLiteral("Line3"), true},
-        {QStringLiteral(" Line 3 "), true},
+        {QStringLiteral(" Line 3"), true},
+        // Names Windows cannot hold as folders, made on Linux, stay inactive there too.
+        {QStringLiteral(" Line 3 "), false},
+        {QStringLiteral("c:Line3"), false},
+        {QStringLiteral("nul.x"), false},
         {QStringLiteral("Line3\" EXTRA \"x"), false},
         {QStringLiteral("   "), false},
         {QStringLiteral("Line") + QChar(1) + QStringLiteral("3"), false},

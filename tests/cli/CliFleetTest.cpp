@@ -95,12 +95,11 @@ TEST(DeviceListReader, TakesLinesCommentsAndFoldersRelativeToTheList) {
                                                       "127.0.0.11,Line1\n"
                                                       "\n"
                                                       "  127.0.0.12 , ../Line 2 , fw/sim.sim\r\n"
-                                                      "10.0.0.1,/abs/Line3\n"
-                                                      "10.0.0.2,:Line4,:fw.sim\n",
+                                                      "10.0.0.1,/abs/Line3\n",
                                                       QStringLiteral("/plant/lists"));
     ASSERT_TRUE(std::holds_alternative<QList<DeviceEntry>>(result));
     const QList<DeviceEntry> &d = std::get<QList<DeviceEntry>>(result);
-    ASSERT_EQ(d.size(), 4);
+    ASSERT_EQ(d.size(), 3);
     EXPECT_EQ(d[0].line, 2);
     EXPECT_EQ(d[0].address, 0x7f00000bu);
     EXPECT_EQ(d[0].folder, "/plant/lists/Line1");
@@ -110,9 +109,6 @@ TEST(DeviceListReader, TakesLinesCommentsAndFoldersRelativeToTheList) {
     EXPECT_EQ(d[1].folder, "/plant/Line 2");
     EXPECT_EQ(d[1].firmware, "/plant/lists/fw/sim.sim");
     EXPECT_EQ(d[2].folder, "/abs/Line3");
-    // A leading ":" is a name beside the list, not one of the program's resources.
-    EXPECT_EQ(d[3].folder, "/plant/lists/:Line4");
-    EXPECT_EQ(d[3].firmware, "/plant/lists/:fw.sim");
 }
 
 TEST(DeviceListReader, ABadLineIsNamed) {
@@ -129,6 +125,15 @@ TEST(DeviceListReader, ABadLineIsNamed) {
         {"127.0.0.11,A\n#\n127.0.0.011,B\n", 3, "already on line 1"},
         {"0x7f.0.0.1,A\n", 1, "not an address"},
         {"# only comments\n\n", 0, "names no converter"},
+        // Names Windows cannot hold, or takes for a drive, a stream or a device (and
+        // a leading ":" that Qt takes for one of the program's resources).
+        {"127.0.0.11,c:probe\n", 1, "\"c:probe\" holds a name that Windows cannot"},
+        {"127.0.0.11,:Line4\n", 1, "Windows cannot"},
+        {"127.0.0.11,A\n127.0.0.12,B,:fw.sim\n", 2, "\":fw.sim\" holds a name"},
+        {"127.0.0.11,Lines/CON\n", 1, "Windows cannot"},
+        {"127.0.0.11,A,fw/nul.sim\n", 1, "Windows cannot"},
+        {"127.0.0.11,Line3./x\n", 1, "Windows cannot"},
+        {"127.0.0.11,Line<3>\n", 1, "Windows cannot"},
     };
     for (const auto &c : cases) {
         const DeviceListResult result = DeviceList::parse(c.text, QStringLiteral("/l"));

@@ -406,6 +406,26 @@ TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
         << file.err.toStdString();
 }
 
+// The windows never open a configuration whose name Windows cannot hold as a
+// folder, and neither does the tool, wherever the folder came from.
+TEST(Cli, AFolderNameTheWindowsRefuseIsNoConfiguration) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    for (const char *name : {"CON", "nul.txt", "Line3.", "Line 3 ", "a:b", "Line<3>"}) {
+        const QString folder = tmp.filePath(QLatin1String(name));
+        ASSERT_TRUE(QDir().mkpath(folder)) << name;
+        ParGenFile::write(QDir(folder).filePath(QStringLiteral("ParGen.xml")), ParGenSettings::dialogDefaults());
+        for (const char *command : {"check", "compile"}) {
+            const CliRun run = runCli({QLatin1String(command), folder});
+            EXPECT_EQ(run.exitCode, 2) << command << " " << name;
+            EXPECT_EQ(run.err, QStringLiteral("cq40311-cli: %1: \"%2\" is not a valid configuration name\n")
+                                   .arg(folder, QLatin1String(name)))
+                << command << " " << name << ": " << run.err.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("bin")))) << name;
+    }
+}
+
 TEST(Cli, UsageErrorsExitWithTwoAndPrintOnlyToStandardError) {
     const QList<QStringList> lines = {
         {},
@@ -417,6 +437,8 @@ TEST(Cli, UsageErrorsExitWithTwoAndPrintOnlyToStandardError) {
         {QStringLiteral("compile"), QStringLiteral("a"), QStringLiteral("-o")},
         {QStringLiteral("--language")},
         {QStringLiteral("--language"), QStringLiteral("../English"), QStringLiteral("check"), QStringLiteral("a")},
+        {QStringLiteral("--language=nul"), QStringLiteral("check"), QStringLiteral("a")},
+        {QStringLiteral("--language=c:English"), QStringLiteral("check"), QStringLiteral("a")},
         {QStringLiteral("check"), QStringLiteral("/no/such/folder")},
         {QStringLiteral("inspect"), QStringLiteral("/no/such/bank.bin")},
         {QStringLiteral("inspect"), QStringLiteral("a"), QStringLiteral("--json=yes")},

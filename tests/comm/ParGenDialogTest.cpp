@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,7 +95,6 @@ TEST_F(ParGenDialog, ControlsSitWhereDesignedWithTheirTexts) {
         EXPECT_EQ(child(name)->geometry(), rect) << name;
     const std::tuple<const char *, QPoint, QString> labels[] = {
         {"L_SW_Code", {16, 8}, "CQ40311"},
-        {"L_SW_Desc", {16, 42}, "Set Communication Setting"},
         {"L_EtherNetIP_IP", {16, 24}, "IP ADDRESS"},
         {"L_EtherNetIP_SM", {16, 79}, "SUBNET Mask"},
         {"L_EtherNetIP_Port", {16, 191}, "Port"},
@@ -107,6 +107,9 @@ TEST_F(ParGenDialog, ControlsSitWhereDesignedWithTheirTexts) {
         EXPECT_EQ(child<QLabel>(name)->pos(), pos) << name;
         EXPECT_EQ(child<QLabel>(name)->text(), text) << name;
     }
+    // The description keeps its place unless the face given for the title is taller than Verdana leaves room for.
+    EXPECT_EQ(child<QLabel>("L_SW_Desc")->text(), "Set Communication Setting");
+    EXPECT_EQ(child<QLabel>("L_SW_Desc")->pos(), QPoint(16, std::max(42, child("L_SW_Code")->geometry().bottom() + 1)));
     EXPECT_EQ(child<QCheckBox>("CB_EN_GAT")->text(), "GATEWAY");
     EXPECT_EQ(child<LbButton>("Btn_OK")->text(), "OK");
     EXPECT_EQ(child<LbButton>("Btn_Cancel")->text(), "Cancel");

@@ -132,6 +132,21 @@ TEST_F(LanguageFiles, LanguageNameWithAPathIsNotFollowed) {
     EXPECT_EQ(state->T(0), "Begin");
 }
 
+// Names Windows cannot give a file: "c:Evil" would be a drive there, "nul" a
+// device, "Evil." loses its dot. Refused on every system, whatever file exists.
+TEST_F(LanguageFiles, LanguageNameWindowsCannotHoldIsNotLoaded) {
+    for (const char *name : {"c:Evil", "a:b", "nul", "Evil.", "Evil<1>"}) {
+        QFile file(QDir(state->Language_Folder).filePath(QLatin1String(name) + ".lng"));
+        if (file.open(QIODevice::WriteOnly)) // Windows cannot make every one of them
+            file.write("STR0000 = Evil\n");
+        file.close();
+        state->Language_Name = QLatin1String(name);
+        Load_Language(*state);
+        EXPECT_EQ(state->Language_Name, "English") << name;
+        EXPECT_EQ(state->T(0), "Begin") << name;
+    }
+}
+
 struct EncodingCase {
     const char *name;
     QByteArray bytes;

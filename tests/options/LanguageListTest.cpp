@@ -20,7 +20,7 @@ protected:
 
 TEST_F(LanguageFolder, ListsWritableRegularLanguageFilesSortedWithoutCase) {
     for (const char *name : {"english.lng", "Deutsch.lng", "Italiano.lng", "ZH.lng", "b.lng", "Readme.txt", "x.lng.bak",
-                             "Upper.LNG", ".lng", ".Hidden.lng"})
+                             "Upper.LNG", ".lng", ".Hidden.lng", "nul.lng", "Evil..lng"})
         touch(QLatin1String(name));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Folder.lng")));
     touch(QStringLiteral("Francais.lng"));

@@ -98,6 +98,15 @@ TEST_F(NewProject, RefusedNamesKeepTheDialogOpen) {
         {"../Outside", "Error! Name project is not valid"},
         {"a\\b", "Error! Name project is not valid"},
         {"..", "Error! Name project is not valid"},
+        // Names Windows cannot hold as folders, refused on both systems.
+        {"c:probe_escape", "Error! Name project is not valid"},
+        {"CON", "Error! Name project is not valid"},
+        {"nul.txt", "Error! Name project is not valid"},
+        {"a.", "Error! Name project is not valid"},
+        {"Line 3 ", "Error! Name project is not valid"},
+        {"Line<3>", "Error! Name project is not valid"},
+        // On Windows the same folder as Line3.
+        {"LINE3", "Error! Name project is not valid because directory already exists"},
     };
     for (const auto &[name, message] : cases) {
         p.messages.errors.clear();
@@ -110,17 +119,38 @@ TEST_F(NewProject, RefusedNamesKeepTheDialogOpen) {
     EXPECT_FALSE(p.state().hasActiveProject());
 }
 
+// Through the main window, as the user meets it: a drive prefix names no
+// folder outside PROJECTS, and the dialog stays open until cancelled.
+TEST_F(NewProject, ADrivePrefixIsRefusedAndCreatesNothing) {
+    p.makeFolder("PROJECTS/Line3");
+    p.start();
+    const QStringList before = QDir(p.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    bool stayedOpen = false;
+    whenModal([&](QWidget *w) {
+        QTest::keyClicks(w->findChild<QLineEdit *>("E_New_Proj"), "c:probe_escape");
+        QTest::keyClick(w->findChild<QLineEdit *>("E_New_Proj"), Qt::Key_Return);
+        stayedOpen = w->isVisible();
+        QTest::mouseClick(w->findChild<LbButton *>("Btn_Cancel"), Qt::LeftButton);
+    });
+    p.program().mainWindow().findChild<LbButton *>("Btn_New")->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(p.messages.errors, QStringList{"Error! Name project is not valid"});
+    EXPECT_EQ(projects(), QStringList{"Line3"});
+    EXPECT_EQ(QDir(p.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_FALSE(p.state().hasActiveProject());
+}
+
 TEST_F(NewProject, EnterInTheEditBoxActsAsOk) {
     p.start();
     enter("", true);
     EXPECT_EQ(p.messages.errors, QStringList{"Error! Name Project is not valid"});
     EXPECT_TRUE(dialog().isVisible());
-    enter(" Line 3 ", true);
+    enter(" Line 3", true);
     EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(dialog().result(), QDialog::Accepted);
-    // Blanks are part of the name.
-    EXPECT_EQ(p.state().Name_Project, " Line 3 ");
-    EXPECT_TRUE(QFileInfo(p.path("PROJECTS/ Line 3 /bin")).isDir());
+    // Leading blanks are part of the name.
+    EXPECT_EQ(p.state().Name_Project, " Line 3");
+    EXPECT_TRUE(QFileInfo(p.path("PROJECTS/ Line 3/bin")).isDir());
 }
 
 TEST_F(NewProject, ShowEmptiesTheEditBox) {

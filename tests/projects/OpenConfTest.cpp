@@ -132,25 +132,40 @@ TEST_F(OpenConf, OkWithNothingHighlightedOpensNoEntry) {
 }
 
 // A folder made outside the program whose name New refuses is not made active.
+// Each name runs where this system can hold it as a folder (Linux holds them
+// all; Windows only the blank one), since such folders come from elsewhere.
 TEST_F(OpenConf, AnUnsafeNameIsRefusedAndTheDialogStaysOpen) {
     p.makeFolder("PROJECTS/Line3");
-    p.makeFolder("PROJECTS/a\" EXTRA \"b");
     remember("Line3");
     p.start();
-    bool stayedOpen = false;
-    whenModal([&](QWidget *w) {
-        auto *box = w->findChild<QListWidget *>("ListBox1");
-        const auto found = box->findItems("a\" EXTRA \"b", Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(found[0]).center());
-        QTest::mouseClick(w->findChild<LbButton *>("Btn_OK"), Qt::LeftButton);
-        stayedOpen = w->isVisible();
-        QTest::mouseClick(w->findChild<LbButton *>("Btn_Cancel"), Qt::LeftButton);
-    });
-    p.program().mainWindow().findChild<LbButton *>("Btn_Open")->click();
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(p.messages.errors, QStringList{"Error! Name project is not valid"});
-    EXPECT_EQ(p.state().Name_Project, "Line3");
+    const QString names[] = {"a\" EXTRA \"b", "CON",     "nul.txt", "a.",
+                             "Line 3 ",       "c:Line3", "a|b",     QString(QChar(0xA0))};
+    int ran = 0;
+    for (const QString &name : names) {
+        const QDir projects(p.path("PROJECTS"));
+        if (!projects.mkdir(name) || !projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains(name)) {
+            projects.rmdir(name);
+            continue;
+        }
+        ++ran;
+        p.messages.errors.clear();
+        bool stayedOpen = false;
+        whenModal([&](QWidget *w) {
+            auto *box = w->findChild<QListWidget *>("ListBox1");
+            const auto found = box->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(found[0]).center());
+            QTest::mouseClick(w->findChild<LbButton *>("Btn_OK"), Qt::LeftButton);
+            stayedOpen = w->isVisible();
+            QTest::mouseClick(w->findChild<LbButton *>("Btn_Cancel"), Qt::LeftButton);
+        });
+        p.program().mainWindow().findChild<LbButton *>("Btn_Open")->click();
+        EXPECT_TRUE(stayedOpen) << name.toStdString();
+        EXPECT_EQ(p.messages.errors, QStringList{"Error! Name project is not valid"}) << name.toStdString();
+        EXPECT_EQ(p.state().Name_Project, "Line3") << name.toStdString();
+        ASSERT_TRUE(projects.rmdir(name)) << name.toStdString();
+    }
+    EXPECT_GE(ran, 1);
 }
 
 TEST_F(OpenConf, CancelChangesNothing) {

@@ -29,7 +29,7 @@ TEST_F(Projects, CreatesTheFolderAndItsBin) {
 }
 
 TEST_F(Projects, NamesAreTakenAsTyped) {
-    for (const char *name : {" Line 3 ", "Pump-2 (old)", "Ünïcode", ".hidden", "a..b"}) {
+    for (const char *name : {" Line 3", "Pump-2 (old)", "Ünïcode", ".hidden", "a..b", "CONSOLE", "COM10"}) {
         EXPECT_EQ(ProjectFolders::createConfiguration(projects(), QString::fromUtf8(name)), ProjectFolders::Created)
             << name;
         EXPECT_TRUE(QFileInfo(at(QString::fromUtf8(name))).isDir()) << name;
@@ -53,10 +53,25 @@ TEST_F(Projects, RefusedNamesCreateNothing) {
         {"Line3/bin", ProjectFolders::CannotCreate},
         {"/tmp", ProjectFolders::CannotCreate},
         {"a\" EXTRA \"b", ProjectFolders::CannotCreate}, // would split the updater's quoted path
+        // Names Windows cannot hold as folders are refused on both systems.
+        {"c:probe_escape", ProjectFolders::CannotCreate}, // a drive on Windows
+        {"a:b", ProjectFolders::CannotCreate},
+        {"Line<3>", ProjectFolders::CannotCreate},
+        {"a|b?*", ProjectFolders::CannotCreate},
+        {"a.", ProjectFolders::CannotCreate},
+        {" Line 3 ", ProjectFolders::CannotCreate},
+        {"CON", ProjectFolders::CannotCreate},
+        {"nul.txt", ProjectFolders::CannotCreate},
+        {"Com1", ProjectFolders::CannotCreate},
+        // Equal but for case: on Windows the same entry.
+        {"LINE3", ProjectFolders::FolderExists},
+        {"line3", ProjectFolders::FolderExists},
+        {"PLAIN.TXT", ProjectFolders::CannotCreate},
     };
     for (const auto &[name, outcome] : cases)
         EXPECT_EQ(ProjectFolders::createConfiguration(projects(), QString::fromUtf8(name)), outcome) << name;
     EXPECT_EQ(entries(), QStringList({"Line3", "plain.txt"}));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("c:probe_escape")));
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("Outside")));
     EXPECT_TRUE(QDir(at("Line3")).isEmpty());
 }
@@ -91,8 +106,9 @@ TEST_F(Projects, ListHoldsOnlyFoldersInFileSystemOrder) {
 TEST(ProjectNames, PlainNamesStayInTheirFolder) {
     const QDir folder(QStringLiteral("/cfg/LANGUAGE"));
     const std::pair<const char *, bool> cases[] = {
-        {"Deutsch", true}, {"Line 3", true}, {"a:b", true}, {":", false},    {": x", false},  {":flags", false},
-        {"..", false},     {"a/b", false},   {"", false},   {"/tmp", false}, {"a\\b", false},
+        {"Deutsch", true}, {"Line 3", true}, {"a:b", false}, {":", false},         {": x", false},
+        {":flags", false}, {"..", false},    {"a/b", false}, {"", false},          {"/tmp", false},
+        {"a\\b", false},   {"CON", false},   {"nul", false}, {"Italiano.", false},
     };
     for (const auto &[name, plain] : cases) {
         const QString n = QString::fromUtf8(name);

@@ -6,8 +6,11 @@
 
 // Runs action on the next modal window that appears within timeoutMs (polling
 // the application's active modal widget). Use it before a call that opens a
-// modal dialog; the dialog must be closed by the action, or it is rejected when
-// the time runs out so a test never hangs.
+// modal dialog. The action must close the dialog. When it does not, or when it
+// records a failure (a failed ASSERT returns from it early) or throws, the
+// dialog and every modal window left above it are rejected, so the call that
+// opened it returns and the test fails instead of hanging. A window that never
+// comes up within the time stops the wait; the action then never runs.
 void whenModal(const std::function<void(QWidget *)> &action, int timeoutMs = 5000);
 
 // Opens dialog modally (by open, for example a click on the main-window button
