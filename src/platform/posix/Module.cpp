@@ -1,25 +1,17 @@
-#include "platform/Module.h"
+#include "platform/ModuleSystem.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
 
 namespace {
 
-QString lastError() {
-    const char *text = ::dlerror();
-    return text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
-}
-
 ModuleFunction resolve(void *module, const char *symbol, QString &error) {
-    if (!module) {
-        error = lastError();
-        return nullptr;
+    auto *function = module ? reinterpret_cast<ModuleFunction>(::dlsym(module, symbol)) : nullptr;
+    if (!function) {
+        const char *text = ::dlerror();
+        error = text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
     }
-    auto *function = reinterpret_cast<ModuleFunction>(::dlsym(module, symbol));
-    if (!function)
-        error = lastError();
     return function;
 }
 
@@ -33,27 +25,16 @@ QString executablePath() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-QString executableFolder() {
-    return QFileInfo(executablePath()).path();
-}
-
-ModuleFunction loadModuleFunction(const QString &absolutePath, const char *symbol, QString &error) {
-    // dlopen("") would hand back the program itself, and a bare name would be searched for.
-    if (!QDir::isAbsolutePath(absolutePath)) {
-        error = QStringLiteral("not an absolute path: \"%1\"").arg(absolutePath);
-        return nullptr;
-    }
+ModuleFunction openModuleFunction(const QString &absolutePath, const char *symbol, QString &error) {
     return resolve(::dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL), symbol, error);
 }
 
-ModuleFunction loadProgramModuleFunction(const QString &name, const char *symbol, QString &error) {
-    // By absolute path first: under a sanitizer dlopen is intercepted and the
-    // program's run path no longer counts.
-    if (ModuleFunction function =
-            loadModuleFunction(QDir(executableFolder()).filePath(moduleFileName(name)), symbol, error))
-        return function;
-    // Called from the program's own code (this is a static library), so it is
-    // the program's run path that counts, not Qt's.
+ModuleFunction openModuleFunctionElsewhere(const QString &name, const char *symbol, QString &error) {
+    // Through the run path: the build tree's folder while developing, only the
+    // program's own once installed. This is a static library, so the caller
+    // is the program and it is the program's run path that counts, not Qt's.
+    // (Under a sanitizer dlopen is intercepted and the run path no longer
+    // counts, which is why the program's folder is tried first, by path.)
     return resolve(::dlopen(QFile::encodeName(moduleFileName(name)).constData(), RTLD_NOW | RTLD_LOCAL), symbol, error);
 }
 

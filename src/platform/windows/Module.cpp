@@ -1,9 +1,8 @@
-#include "platform/Module.h"
+#include "platform/ModuleSystem.h"
 
 #include "platform/windows/Win32.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <string>
 #include <windows.h>
 
@@ -27,34 +26,22 @@ QString executablePath() {
     }
 }
 
-QString executableFolder() {
-    return QFileInfo(executablePath()).path();
-}
-
-ModuleFunction loadModuleFunction(const QString &absolutePath, const char *symbol, QString &error) {
-    // The search flags below take absolute paths only; a bare name would be searched for.
-    if (!QDir::isAbsolutePath(absolutePath)) {
-        error = QStringLiteral("not an absolute path: \"%1\"").arg(absolutePath);
-        return nullptr;
-    }
-    const QString native = QDir::toNativeSeparators(QDir::cleanPath(absolutePath));
-    // The module's own libraries from its folder and System32 only.
+ModuleFunction openModuleFunction(const QString &absolutePath, const char *symbol, QString &error) {
+    // The module's own libraries from its folder and System32 only; these
+    // flags take an absolute path.
+    const QString native = QDir::toNativeSeparators(absolutePath);
     HMODULE module = ::LoadLibraryExW(reinterpret_cast<const wchar_t *>(native.utf16()), nullptr,
                                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!module) {
-        error = systemMessage(::GetLastError());
-        return nullptr;
-    }
-    auto *function = reinterpret_cast<ModuleFunction>(::GetProcAddress(module, symbol));
+    auto *function = module ? reinterpret_cast<ModuleFunction>(::GetProcAddress(module, symbol)) : nullptr;
     if (!function)
         error = systemMessage(::GetLastError());
     return function;
 }
 
-ModuleFunction loadProgramModuleFunction(const QString &name, const char *symbol, QString &error) {
-    // Windows has no run path: the module ships beside the program, and the
-    // build puts it there too.
-    return loadModuleFunction(QDir(executableFolder()).filePath(moduleFileName(name)), symbol, error);
+ModuleFunction openModuleFunctionElsewhere(const QString &, const char *, QString &) {
+    // Windows has no run path: the build puts the modules beside the programs,
+    // and so does the installer.
+    return nullptr;
 }
 
 void hardenModuleSearch() {
