@@ -25,9 +25,12 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources/LANGUAGE DESTINATION .)
 # The desktop entry names the folder as @PROGRAM_FOLDER@: only the user knows
 # where the folder ends up (an archive is unpacked anywhere). The script beside
 # it fills in the folder and registers the entry for the user; see the README.
-install(FILES ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.desktop ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.svg
-        DESTINATION .)
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/resources/install-desktop-entry DESTINATION .)
+# Linux desktops only: on Windows the icon is inside the programs.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    install(FILES ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.desktop ${CMAKE_SOURCE_DIR}/src/resources/CQ40311.svg
+            DESTINATION .)
+    install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/resources/install-desktop-entry DESTINATION .)
+endif()
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME CQ40311)

@@ -5,14 +5,12 @@
 #include "editors/EditorDeclaration.h"
 #include "editors/EditorRegistry.h"
 #include "lang/ULanguage.h"
+#include "platform/FileKind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -284,21 +282,24 @@ void printError(QTextStream &err, const QString &message) {
 }
 
 std::optional<QString> unreadableReason(const QString &path) {
-    // Asked of the file system only: opening a pipe or a device would wait for
-    // a writer or read without end.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
+    QString error;
+    const std::optional<FileKind> kind = fileKind(path, error);
+    if (!kind)
+        return error;
+    switch (*kind) {
+    case FileKind::Regular:
+        break;
+    case FileKind::Directory:
         return QStringLiteral("Is a directory");
-    if (S_ISFIFO(st.st_mode))
+    case FileKind::Fifo:
         return QStringLiteral("Is a FIFO");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+    case FileKind::Device:
         return QStringLiteral("Is a device");
-    if (S_ISSOCK(st.st_mode))
+    case FileKind::Socket:
         return QStringLiteral("Is a socket");
-    if (!S_ISREG(st.st_mode))
+    case FileKind::Other:
         return QStringLiteral("not a regular file");
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();

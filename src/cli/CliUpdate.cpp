@@ -4,6 +4,7 @@
 #include "base/SaveFile.h"
 #include "base/UComon.h"
 #include "image/USaveBincc.h"
+#include "platform/Console.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
 #include "updater/ConsoleReport.h"
@@ -25,7 +26,6 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,7 +43,7 @@ struct UpdateSettings {
 // Progress lines from every worker, whole lines only; silent unless standard error is a terminal.
 class ProgressLines {
 public:
-    explicit ProgressLines(QTextStream &err) : m_err(err), m_enabled(::isatty(STDERR_FILENO) == 1) {}
+    explicit ProgressLines(QTextStream &err) : m_err(err), m_enabled(isTerminal(StandardStream::Error)) {}
     bool enabled() const { return m_enabled; }
     void write(const QString &line) {
         const std::lock_guard<std::mutex> lock(m_mutex);

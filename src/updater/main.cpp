@@ -7,27 +7,21 @@
 // loaded when one is wanted, so a run with --no-window starts as fast as a
 // plain command-line tool.
 
+#include "platform/Console.h"
+#include "platform/Module.h"
+#include "platform/ProgramArguments.h"
 #include "updater/ConsoleReport.h"
 #include "updater/UpdaterArguments.h"
 #include "updater/UpdaterRun.h"
 #include "updater/WindowModule.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
-#include <dlfcn.h>
 
 namespace {
 
-QStringList arguments(int argc, char **argv) {
-    QStringList list;
-    for (int i = 1; i < argc; ++i)
-        list.append(QFile::decodeName(argv[i]));
-    return list;
-}
-
+// UTF-8 on every system, as the configurator's command-line tool writes.
 void printLine(const QString &line) {
-    std::fputs(line.toLocal8Bit().constData(), stdout);
+    std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
@@ -44,20 +38,13 @@ int runWithoutWindow(const UpdaterCommandLine &line) {
 }
 
 int runWithWindow(int &argc, char **argv, const UpdaterCommandLine &line) {
-    // Found through the program's run path: beside the program ($ORIGIN), and
-    // in the build tree while developing. dlopen is called from here so that it
-    // is the program's run path that counts, not Qt's.
-    // Beside the program by absolute path first: under a sanitizer dlopen is
-    // intercepted and the program's run path no longer counts.
-    const QByteArray beside =
-        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/libcq_updater_window.so");
-    void *module = ::dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        module = ::dlopen("libcq_updater_window.so", RTLD_NOW | RTLD_LOCAL);
-    auto *run = module ? reinterpret_cast<RunUpdaterWindow *>(::dlsym(module, Run_Updater_Window_Symbol)) : nullptr;
+    // Beside the program, and in the build tree while developing.
+    QString error;
+    auto *run =
+        loadProgramModule<RunUpdaterWindow>(QStringLiteral("cq_updater_window"), Run_Updater_Window_Symbol, error);
     if (!run) {
         // No window can say it, so the terminal does; nothing was sent.
-        std::fprintf(stderr, "TCP_40311_Update: the window module cannot be loaded: %s\n", ::dlerror());
+        std::fprintf(stderr, "TCP_40311_Update: the window module cannot be loaded: %s\n", error.toUtf8().constData());
         return int(UpdateResult::Code::StepFailed);
     }
     return run(argc, argv, line);
@@ -66,8 +53,11 @@ int runWithWindow(int &argc, char **argv, const UpdaterCommandLine &line) {
 } // namespace
 
 int main(int argc, char **argv) {
-    const UpdaterCommandLine line = parseUpdaterArguments(arguments(argc, argv));
+    hardenModuleSearch();
+    const ExactStandardOutput output;
+    const UpdaterCommandLine line = parseUpdaterArguments(programArguments(argc, argv));
     if (!line.window)
         return runWithoutWindow(line);
+    // Qt's application object takes main's own arguments, and reads the wide ones itself on Windows.
     return runWithWindow(argc, argv, line);
 }

@@ -31,7 +31,8 @@ Outcome runUpdater(const QStringList &tokens) {
         return o;
     }
     o.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    o.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    // UTF-8 on every system.
+    o.output = QString::fromUtf8(process.readAllStandardOutput());
     return o;
 }
 
@@ -76,6 +77,32 @@ TEST_F(UpdaterProgram, AFailedStepEndsWithExitCodeOne) {
     o = runUpdater(missing);
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.output.contains("result: file missing: " + missing[6])) << o.output.toStdString();
+}
+
+// Paths reach the updater as the user wrote them, and come back so in what it
+// prints: on Windows main's own argv would hold "??" for these letters.
+TEST_F(UpdaterProgram, PathsWithLettersBeyondTheAnsiPageArriveIntact) {
+    LoopbackTftpServer server;
+    ASSERT_TRUE(server.running() && server.error().isEmpty()) << server.error().toStdString();
+    const QString folder = QDir(files.path()).filePath(QStringLiteral("L\u00EDnea \u540D\u524D"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList words{"127.0.0.1",
+                            QString::number(server.port()),
+                            "FW",
+                            "FR",
+                            "PW",
+                            "PR",
+                            writeLocalFile(folder, "sim40311.sim", firmware),
+                            writeLocalFile(folder, "bank.bin", image)};
+    Outcome o = runUpdater(words);
+    EXPECT_EQ(o.exitCode, 0) << o.output.toStdString();
+    EXPECT_TRUE(server.file("bank.bin") == image);
+
+    QStringList missing = words;
+    missing[7] = QDir(folder).filePath(QStringLiteral("\u540D.bin"));
+    o = runUpdater(missing);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.output.contains("result: file missing: " + missing[7])) << o.output.toStdString();
 }
 
 TEST_F(UpdaterProgram, ASilentServerIsReportedAfterFiveSeconds) {

@@ -1,5 +1,7 @@
 #include "platform/UdpPort.h"
 
+#include "platform/windows/WindowsText.h"
+
 #include <climits>
 #include <winsock2.h>
 
@@ -10,16 +12,7 @@
 namespace {
 
 QString systemText(int error) {
-    wchar_t *text = nullptr;
-    const DWORD n =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString s = n > 0 ? QString::fromWCharArray(text, int(n)).trimmed() : QString();
-    if (text)
-        ::LocalFree(text);
-    if (s.isEmpty())
-        s = QStringLiteral("error %1").arg(error);
-    return s;
+    return windowsErrorText(DWORD(error));
 }
 
 // Winsock is started once for the process, on first use (the run-time makes

@@ -24,7 +24,9 @@ std::wstring windowsPath(const QString &path) {
     QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     // MAX_PATH counts the closing zero; a folder may take 12 characters less
     // (room for an 8.3 name), which the prefix lifts as well.
-    if (native.size() >= MAX_PATH - 12 && !native.startsWith(QLatin1String("\\\\?\\"))) {
+    // A device path (\\.\) is never lengthened.
+    if (native.size() >= MAX_PATH - 12 && !native.startsWith(QLatin1String("\\\\?\\")) &&
+        !native.startsWith(QLatin1String("\\\\.\\"))) {
         if (native.startsWith(QLatin1String("\\\\")))
             native = QLatin1String("\\\\?\\UNC\\") + native.mid(2);
         else
