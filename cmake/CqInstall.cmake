@@ -10,9 +10,9 @@ if(TARGET TCP_40311_Update)
     list(APPEND cq_installed_programs TCP_40311_Update)
 endif()
 install(TARGETS ${cq_installed_programs} RUNTIME DESTINATION .)
-# The modules are loaded from beside the programs: the configurator's UDP socket
-# and the updater's window.
-set(cq_installed_modules cq_udp)
+# The modules are loaded from beside the programs: the configurator's network
+# module (UDP socket and HTTP) and the updater's window.
+set(cq_installed_modules cq_net)
 if(TARGET cq_updater_window_module)
     list(APPEND cq_installed_modules cq_updater_window_module)
 endif()

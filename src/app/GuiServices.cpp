@@ -1,6 +1,6 @@
 #include "app/GuiServices.h"
 
-#include "platform/CurlHttpClient.h"
+#include "platform/HttpClient.h"
 #include "platform/IcmpPinger.h"
 #include "platform/StartProgram.h"
 #include "platform/SteadyClock.h"
@@ -39,7 +39,7 @@ struct RealServices::Parts {
     GuiMessages messages;
     GuiUrlOpener urls;
     SteadyClock clock;
-    CurlHttpClient http;
+    HttpClient http;
     IcmpPinger pinger;
     StartProgram programs;
     GuiSaveFileDialog saveDialogs;

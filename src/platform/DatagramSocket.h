@@ -44,5 +44,5 @@ public:
     static std::unique_ptr<DatagramSocket> openFrom(const QString &modulePath, QString &error);
 };
 
-// The module's one entry point, cq_create_datagram_socket.
+// The network module's entry point for it, cq_create_datagram_socket.
 using CreateDatagramSocket = DatagramSocket *();

@@ -50,7 +50,7 @@ TEST_F(InstalledFolder, HoldsTheProgramsTextsAndDesktopEntry) {
     for (const char *program : {"CQ40311", "cq40311-cli"})
         EXPECT_TRUE(QFileInfo(path(QLatin1String(program))).isExecutable()) << program;
     for (const char *file :
-         {"LANGUAGE/English.lng", "LANGUAGE/DefaultFlag.bmp", "CQ40311.desktop", "CQ40311.svg", "libcq_udp.so"})
+         {"LANGUAGE/English.lng", "LANGUAGE/DefaultFlag.bmp", "CQ40311.desktop", "CQ40311.svg", "libcq_net.so"})
         EXPECT_TRUE(QFileInfo(path(QLatin1String(file))).isFile()) << file;
     const auto version = runToEnd(path(QStringLiteral("cq40311-cli")), {QStringLiteral("--version")}, 30000);
     ASSERT_TRUE(version);
@@ -68,7 +68,7 @@ TEST_F(InstalledFolder, ProgramsCarryNoDebugInformation) {
     }
     binaries.sort();
     EXPECT_EQ(binaries,
-              QStringList({"CQ40311", "TCP_40311_Update", "cq40311-cli", "libcq_udp.so", "libcq_updater_window.so"}));
+              QStringList({"CQ40311", "TCP_40311_Update", "cq40311-cli", "libcq_net.so", "libcq_updater_window.so"}));
     for (const QString &binary : binaries) {
         const auto sections =
             runToEnd(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), path(binary)}, 30000);

@@ -12,7 +12,7 @@
 #include "editors/EditorTable.h"
 #include "options/UAdvanceFunctions.h"
 #include "options/USoftOptions.h"
-#include "platform/CurlHttpClient.h"
+#include "platform/HttpClient.h"
 #include "widgets/LbButton.h"
 
 #include <QCheckBox>
@@ -22,14 +22,7 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
-#include <arpa/inet.h>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -52,50 +45,7 @@ public:
 
 private:
     QString m_site;
-    CurlHttpClient m_client{CurlHttpClient::Limits{1000, 500, 64 * 1024}};
-};
-
-// Accepts connections on 127.0.0.1 and closes each at once, before reading anything.
-class ClosingServer {
-public:
-    ClosingServer() {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-            ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&a), &length) != 0)
-            return;
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
-            for (int step = 0; step < 500 && !m_stop; ++step) { // at most 10 s
-                pollfd p{m_socket, POLLIN, 0};
-                if (::poll(&p, 1, 20) > 0) {
-                    const int client = ::accept(m_socket, nullptr, nullptr);
-                    if (client >= 0) {
-                        ++connections;
-                        ::close(client);
-                    }
-                }
-            }
-        });
-    }
-    ~ClosingServer() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    QString site() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    std::atomic<int> connections{0};
-
-private:
-    int m_socket = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    HttpClient m_client{HttpClient::Limits{1000, 500, 64 * 1024}};
 };
 
 struct Reply {
@@ -177,13 +127,15 @@ TEST_F(VersionBadInput, BadRepliesMeanNoNewerVersion) {
 }
 
 TEST_F(VersionBadInput, AServerThatClosesAtOnceMeansNoNewerVersion) {
-    ClosingServer server;
+    LoopbackHttpServer server(LoopbackHttpServer::reply(200, "VER. 1.002"), LoopbackHttpServer::Mode::CloseAtOnce);
+    ASSERT_TRUE(server.isListening());
     startWith(server.site());
     announcement()->show();
     ASSERT_TRUE(tick());
     EXPECT_TRUE(announcement()->isHidden());
     EXPECT_EQ(checkButton(), "No Update Available");
-    EXPECT_EQ(server.connections, 2);
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_TRUE(server.request().isEmpty());
     EXPECT_TRUE(p.messages.errors.isEmpty());
 }
 

@@ -1,54 +1,101 @@
 #include "LoopbackHttpServer.h"
+#include "LoopbackCertificates.h"
 
-#include <arpa/inet.h>
-#include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kLifetime = std::chrono::seconds(20);
-constexpr int kStepMs = 20;
-
-bool readable(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, kStepMs) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
-}
+constexpr int kLifetimeMs = 20000;
 
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(QByteArray reply, Mode mode) : m_reply(std::move(reply)), m_mode(mode) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return;
+// Accepts and serves connections on the server's thread.
+class LoopbackHttpServer::Server : public QTcpServer {
+public:
+    explicit Server(LoopbackHttpServer &owner) : m_owner(owner) {}
+
+    // On the server's thread: listens and sets the owner's port.
+    void start() {
+        if (!listen(QHostAddress::LocalHost, 0))
+            return;
+        m_owner.m_port = serverPort();
+        auto *lifetime = new QTimer(this);
+        lifetime->setSingleShot(true);
+        lifetime->callOnTimeout(this, [this] {
+            close();
+            for (QTcpSocket *client : findChildren<QTcpSocket *>())
+                client->abort();
+        });
+        lifetime->start(kLifetimeMs);
     }
-    m_socket = fd;
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { serve(); });
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        ++m_owner.m_connections;
+        const bool tls = m_owner.m_transport == Transport::Tls;
+        QTcpSocket *client = tls ? new QSslSocket(this) : new QTcpSocket(this);
+        if (!client->setSocketDescriptor(descriptor)) {
+            delete client;
+            return;
+        }
+        connect(client, &QAbstractSocket::disconnected, client, &QObject::deleteLater);
+        if (m_owner.m_mode == Mode::CloseAtOnce) {
+            client->close();
+            return;
+        }
+        connect(client, &QIODevice::readyRead, client, [this, client, head = QByteArray(), answered = false]() mutable {
+            head += client->readAll();
+            if (!answered && head.contains("\r\n\r\n")) {
+                answered = true;
+                answer(client, head.left(head.indexOf("\r\n\r\n") + 4));
+            }
+        });
+        if (auto *encrypted = qobject_cast<QSslSocket *>(client)) {
+            encrypted->setLocalCertificate(QSslCertificate(QByteArray(Test_Server_Certificate_Pem)));
+            encrypted->setPrivateKey(QSslKey(QByteArray(Test_Server_Key_Pem), QSsl::Rsa));
+            encrypted->startServerEncryption();
+        }
+    }
+
+private:
+    void answer(QTcpSocket *client, const QByteArray &head) {
+        {
+            const std::lock_guard lock(m_owner.m_mutex);
+            m_owner.m_request = head;
+        }
+        if (m_owner.m_mode == Mode::NeverAnswer)
+            return;
+        client->write(m_owner.m_reply);
+        // Closes once everything is written; a client that hangs up early only ends it sooner.
+        client->disconnectFromHost();
+    }
+
+    LoopbackHttpServer &m_owner;
+};
+
+LoopbackHttpServer::LoopbackHttpServer(QByteArray reply, Mode mode, Transport transport)
+    : m_reply(std::move(reply)), m_mode(mode), m_transport(transport) {
+    m_thread.start();
+    m_server = new Server(*this);
+    m_server->moveToThread(&m_thread);
+    QMetaObject::invokeMethod(m_server, &Server::start, Qt::BlockingQueuedConnection);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_socket >= 0)
-        ::close(m_socket);
+    // A finishing thread deletes what was left to it for deletion, connections included.
+    m_server->deleteLater();
+    m_thread.quit();
+    m_thread.wait();
 }
 
 QString LoopbackHttpServer::site() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(m_transport == Transport::Tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port);
 }
 
 QByteArray LoopbackHttpServer::request() const {
@@ -62,50 +109,10 @@ QByteArray LoopbackHttpServer::reply(int status, const QByteArray &body, const Q
            extraHeaders + "\r\n" + body;
 }
 
-void LoopbackHttpServer::serve() {
-    const auto deadline = Clock::now() + kLifetime;
-    while (!m_stop && Clock::now() < deadline) {
-        if (!readable(m_socket))
-            continue;
-        const int client = ::accept(m_socket, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        ++m_connections;
-        handle(client);
-        ::close(client);
-    }
+QSslCertificate LoopbackHttpServer::authority() {
+    return QSslCertificate(QByteArray(Test_Authority_Pem));
 }
 
-void LoopbackHttpServer::handle(int client) {
-    // A client that stops reading must not hold the sender for ever.
-    const timeval sendLimit{1, 0};
-    ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
-    const auto deadline = Clock::now() + kLifetime;
-    QByteArray head;
-    while (!m_stop && Clock::now() < deadline && !head.contains("\r\n\r\n")) {
-        if (!readable(client))
-            continue;
-        char buffer[1024];
-        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        head.append(buffer, n);
-    }
-    {
-        const std::lock_guard lock(m_mutex);
-        m_request = head;
-    }
-    if (m_mode == Mode::NeverAnswer) {
-        while (!m_stop && Clock::now() < deadline && !readable(client)) {
-        }
-        return;
-    }
-    qsizetype sent = 0;
-    while (sent < m_reply.size() && !m_stop && Clock::now() < deadline) {
-        // The client may hang up early (size cap); that must not raise SIGPIPE here.
-        const ssize_t n = ::send(client, m_reply.constData() + sent, m_reply.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += n;
-    }
+bool LoopbackHttpServer::servesTls() {
+    return QSslSocket::supportsSsl() && QSslSocket::activeBackend() == QLatin1String("openssl");
 }

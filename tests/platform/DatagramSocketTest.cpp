@@ -29,7 +29,7 @@ std::optional<DatagramSocket::Datagram> nextWithin(DatagramSocket &socket, int m
 
 TEST(DatagramSocket, ModuleThatCannotBeLoadedIsReportedNotFatal) {
     QTemporaryDir folder;
-    for (const QString &path : {folder.filePath("libcq_udp.so"), QString()}) {
+    for (const QString &path : {folder.filePath("libcq_net.so"), QString()}) {
         QString error;
         EXPECT_EQ(DatagramSocket::openFrom(path, error), nullptr);
         EXPECT_TRUE(error.startsWith("the UDP module cannot be loaded: ")) << error.toStdString();

@@ -19,14 +19,14 @@ TEST(Module, TheProgramKnowsItsOwnFileAndTheNameTheBuildGivesAModule) {
     EXPECT_EQ(self.completeBaseName(), QStringLiteral("platform_udp_tests"));
     EXPECT_EQ(executableFolder(), self.path());
     // The build places the UDP module beside this test, under the system's name for it.
-    EXPECT_TRUE(QFileInfo(besideTheTest(moduleFileName(QStringLiteral("cq_udp")))).isFile())
-        << moduleFileName(QStringLiteral("cq_udp")).toStdString();
+    EXPECT_TRUE(QFileInfo(besideTheTest(moduleFileName(QStringLiteral("cq_net")))).isFile())
+        << moduleFileName(QStringLiteral("cq_net")).toStdString();
 }
 
 // Only a file named in full is loaded: a bare name, which the system would
 // search for in the current folder or along a path, never is.
 TEST(Module, LoadsAFunctionOnlyFromAModuleNamedInFull) {
-    const QString udp = besideTheTest(moduleFileName(QStringLiteral("cq_udp")));
+    const QString udp = besideTheTest(moduleFileName(QStringLiteral("cq_net")));
     QTemporaryDir folder;
     const QString notAModule = folder.filePath(moduleFileName(QStringLiteral("text")));
     QFile text(notAModule);
@@ -39,7 +39,7 @@ TEST(Module, LoadsAFunctionOnlyFromAModuleNamedInFull) {
     } cases[] = {
         {udp, "cq_create_datagram_socket", true},
         {udp, "cq_no_such_function", false},
-        {moduleFileName(QStringLiteral("cq_udp")), "cq_create_datagram_socket", false},
+        {moduleFileName(QStringLiteral("cq_net")), "cq_create_datagram_socket", false},
         {QString(), "cq_create_datagram_socket", false},
         {folder.filePath(moduleFileName(QStringLiteral("missing"))), "cq_create_datagram_socket", false},
         {notAModule, "cq_create_datagram_socket", false},
@@ -55,7 +55,7 @@ TEST(Module, LoadsAFunctionOnlyFromAModuleNamedInFull) {
 TEST(Module, TheProgramsOwnModuleIsFoundBesideIt) {
     QString error;
     auto *create =
-        loadProgramModule<CreateDatagramSocket>(QStringLiteral("cq_udp"), "cq_create_datagram_socket", error);
+        loadProgramModule<CreateDatagramSocket>(QStringLiteral("cq_net"), "cq_create_datagram_socket", error);
     ASSERT_NE(create, nullptr) << error.toStdString();
     const std::unique_ptr<DatagramSocket> socket(create());
     EXPECT_EQ(socket->numericAddress(QStringLiteral("127.0.0.1")), QStringLiteral("127.0.0.1"));

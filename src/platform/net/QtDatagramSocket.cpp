@@ -1,4 +1,4 @@
-// The UDP module: the program's datagram socket over Qt's network library,
+// The network module's datagram socket, over Qt's network library,
 // which only this module links.
 #include "platform/DatagramSocket.h"
 
