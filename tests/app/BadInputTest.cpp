@@ -138,6 +138,7 @@ protected:
 // Options OK writes the settings; a write that fails on the way is shown with
 // the file's name, and the earlier file survives byte for byte.
 TEST_F(SettingsWrite, OptionsOkThatCannotWriteShowsItAndKeepsTheEarlierFile) {
+    CQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     main().show();
     whenModal([&](QWidget *) {
         auto *dialog = p.program().windows().FSoftOptions;
@@ -155,6 +156,7 @@ TEST_F(SettingsWrite, OptionsOkThatCannotWriteShowsItAndKeepsTheEarlierFile) {
 }
 
 TEST_F(SettingsWrite, CloseThatCannotWriteShowsItKeepsTheEarlierFileAndStillCloses) {
+    CQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     main().show();
     {
         FileSizeLimit full(16);

@@ -117,6 +117,7 @@ TEST_F(SettingsFiles, SaveReplacesTheFile) {
 }
 
 TEST_F(SettingsFiles, FailedSaveThrowsAndKeepsTheEarlierFile) {
+    CQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     SettingsFile::save(*state);
     const QByteArray before = [&] {
         QFile f(state->settingsPath());

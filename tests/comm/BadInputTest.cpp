@@ -108,6 +108,7 @@ TEST_F(ParGenBadInput, ALaterBadFileKeepsWhatTheLastOpeningShowed) {
 // OK whose write fails: the error names the file, the dialog stays open with
 // the entries, and the earlier file survives byte for byte with nothing left beside it.
 TEST_F(ParGenBadInput, OkThatCannotWriteShowsItAndKeepsTheEarlierFile) {
+    CQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     p.start();
     ParGenFile::write(p.path(kParGen), sound());
     const QByteArray earlier = p.readFile(kParGen);

@@ -160,6 +160,7 @@ TEST(EditorBadInput, BadParameterFileShowsTheErrorAndEmptyTables) {
 // OK whose write fails: the error names the file, the window stays open with
 // the edits, and the earlier file survives byte for byte with nothing beside it.
 TEST(EditorBadInput, OkThatCannotWriteShowsItAndKeepsTheEarlierFile) {
+    CQ_SKIP_WITHOUT_FILE_SIZE_LIMIT();
     for (const Editor &e : kEditors) {
         Session s;
         s.p.writeFile(e.file, soundFile(e));

@@ -119,6 +119,8 @@ TEST(UpdateDeviceBadInput, ImageThatCannotBeWrittenIsShown) {
          nullptr},
     };
     for (const Obstacle &o : obstacles) {
+        if (o.reason && !FileSizeLimit::available)
+            continue; // no file-size limit on this system
         Session s;
         ParGenFile::write(s.p.path(kParGen), ParGenSettings::dialogDefaults());
         o.place(s.p);

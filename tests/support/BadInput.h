@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <csignal>
 #include <ostream>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 // Failures show texts as text, cut short.
 inline void PrintTo(const QString &text, std::ostream *os) {
@@ -142,8 +144,12 @@ inline QList<qint64> cutPoints(qint64 size) {
 // While alive, no file of this process can grow past limit bytes: the write
 // that would fails (EFBIG), as on a full disk. The tests run as root, for whom
 // permission bits stop nothing; this stops every writer, and ends with the scope.
+// Windows has no such limit: there available is false, and a test that needs
+// it skips (the Windows save's failures are tested by holding the file open).
+#ifndef _WIN32
 class FileSizeLimit {
 public:
+    static constexpr bool available = true;
     explicit FileSizeLimit(rlim_t limit) {
         getrlimit(RLIMIT_FSIZE, &m_old);
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -162,6 +168,20 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+#else
+class FileSizeLimit {
+public:
+    static constexpr bool available = false;
+    explicit FileSizeLimit(qint64) {}
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+};
+#endif
+#define CQ_SKIP_WITHOUT_FILE_SIZE_LIMIT()                                                                              \
+    do {                                                                                                               \
+        if (!BadInput::FileSizeLimit::available)                                                                       \
+            GTEST_SKIP() << "this system has no file-size limit to make a save fail";                                  \
+    } while (false)
 
 // Every entry below folder with its content's digest: two equal snapshots mean
 // that nothing was added, removed or changed.
