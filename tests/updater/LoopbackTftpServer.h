@@ -10,6 +10,9 @@
 // A real TFTP server (tftpd-hpa's in.tftpd) in the foreground on 127.0.0.1 with
 // a free port and a temporary root that allows creating files. Stopped by its
 // process id when the object goes. error() says why it could not start.
+// A Windows test runs under Wine and cannot start a Linux program: there a
+// broker on the Linux side (tests/support/tftpd-broker, started by a CTest
+// fixture) starts and stops in.tftpd for it.
 class LoopbackTftpServer {
 public:
     // Port 0 takes a free one. Inside a private network namespace, where lo is the
@@ -38,10 +41,17 @@ public:
 private:
     void start(quint16 port, bool onlyLoopbackExists, const QStringList &moreOptions);
 
+    static constexpr QFileDevice::Permissions All_May_Read_Write = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                                   QFileDevice::ReadOther | QFileDevice::WriteOther;
+
     QTemporaryDir m_root;
     QString m_rootPath;
     quint16 m_port = 0;
+    // The server's process id; on Windows the broker's handle of it.
     qint64 m_pid = -1;
+    // Windows: the connection to the broker, which the server lives as long as.
+    qintptr m_broker = -1;
     QString m_error;
 };
 
@@ -57,7 +67,7 @@ public:
     int received() const { return m_received.load(); }
 
 private:
-    int m_socket = -1;
+    qintptr m_socket = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_received{0};
