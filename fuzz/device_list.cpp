@@ -4,12 +4,14 @@
 #include "FuzzCheck.h"
 #include "updatewizard/DeviceList.h"
 
+#include <QDir>
 #include <QSet>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray text(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const DeviceListResult result = DeviceList::parse(text, QStringLiteral("/lists"));
+    // An absolute folder on either system: "/lists", "C:/lists".
+    const DeviceListResult result = DeviceList::parse(text, QDir::rootPath() + QStringLiteral("lists"));
     const int lineCount = int(text.count('\n')) + 1;
     if (const auto *error = std::get_if<DeviceListError>(&result)) {
         FUZZ_CHECK(error->line >= 0 && error->line <= lineCount);
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(d.addressText.count(QLatin1Char('.')) == 3);
         FUZZ_CHECK(!addresses.contains(d.address));
         addresses.insert(d.address);
-        FUZZ_CHECK(!d.folderText.isEmpty() && d.folder.startsWith(QLatin1Char('/')));
+        FUZZ_CHECK(!d.folderText.isEmpty() && QDir::isAbsolutePath(d.folder));
     }
     return 0;
 }

@@ -14,7 +14,8 @@
 namespace {
 
 bool directlyIn(const QString &folder, const QString &path) {
-    return QFileInfo(path).absolutePath() == QDir(folder).absolutePath();
+    // Both through QFileInfo, which puts the drive before a rooted path on Windows.
+    return QFileInfo(path).absolutePath() == QFileInfo(folder).absoluteFilePath();
 }
 
 // Start-up with the remembered name's folder present: what it makes active,

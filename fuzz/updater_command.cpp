@@ -8,6 +8,7 @@
 #include "projects/ProjectFolders.h"
 #include "updatewizard/UpdaterCommand.h"
 
+#include <QDir>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QStringList tokens = StartProgram::splitParameters(line);
     FUZZ_CHECK(tokens.size() == 8);
     FUZZ_CHECK(tokens.at(0) == QLatin1String("192.168.2.205") && tokens.at(1) == QLatin1String("2007"));
-    FUZZ_CHECK(tokens.at(6) == firmwareImagePath(state));
-    FUZZ_CHECK(tokens.at(7) == USaveBincc::imagePath(state));
+    // The paths go out in the system's own form.
+    FUZZ_CHECK(tokens.at(6) == QDir::toNativeSeparators(firmwareImagePath(state)));
+    FUZZ_CHECK(tokens.at(7) == QDir::toNativeSeparators(USaveBincc::imagePath(state)));
     return 0;
 }
