@@ -13,6 +13,7 @@ QString netModulePath();
 // until the process ends; loading it again only counts up.
 void *netModuleSymbol(const QString &modulePath, const char *symbol, QString &error);
 
-template <typename Function> Function *netModuleFunction(const QString &modulePath, const char *symbol, QString &error) {
+template <typename Function>
+Function *netModuleFunction(const QString &modulePath, const char *symbol, QString &error) {
     return reinterpret_cast<Function *>(netModuleSymbol(modulePath, symbol, error));
 }

@@ -33,8 +33,9 @@ TEST(HttpMessage, GetOfAnAddress) {
         // The fragment stays with the client; what is not allowed in a request line goes encoded.
         {"http://h/p?q=1#part", false, "h", 80, "GET /p?q=1 HTTP/1.0\r\nHost: h\r\n"},
         {"http://h/a%20b?c=%0D%0A", false, "h", 80, "GET /a%20b?c=%0D%0A HTTP/1.0\r\nHost: h\r\n"},
-        {"http://b\xC3\xBC" "cher.example/", false, "xn--bcher-kva.example", 80,
-         "GET / HTTP/1.0\r\nHost: xn--bcher-kva.example\r\n"},
+        {"http://b\xC3\xBC"
+         "cher.example/",
+         false, "xn--bcher-kva.example", 80, "GET / HTTP/1.0\r\nHost: xn--bcher-kva.example\r\n"},
     };
     for (const Case &c : cases) {
         const auto r = HttpMessage::get(QString::fromUtf8(c.url));
@@ -47,9 +48,9 @@ TEST(HttpMessage, GetOfAnAddress) {
 }
 
 TEST(HttpMessage, NoGetOfOtherAddresses) {
-    for (const char *url : {"ftp://h/x", "file:///etc/hostname", "gopher://h/", "not a url", "", "http:///path",
-                            "http://user:secret@h/", "http://user@h/", "http://h:99999/", "http://h/a\r\nX: y",
-                            "//h/path", "/home/download/GetversionSW.asp"})
+    for (const char *url :
+         {"ftp://h/x", "file:///etc/hostname", "gopher://h/", "not a url", "", "http:///path", "http://user:secret@h/",
+          "http://user@h/", "http://h:99999/", "http://h/a\r\nX: y", "//h/path", "/home/download/GetversionSW.asp"})
         EXPECT_FALSE(HttpMessage::get(QString::fromUtf8(url)).has_value()) << url;
 }
 
@@ -70,8 +71,8 @@ QList<Answer> answers() {
         {"with length", ok + "Content-Length: 5\r\n\r\nhello", State::Complete, State::Complete, "hello"},
         {"without length", ok + "\r\nhello", State::Reading, State::Complete, "hello"},
         {"an empty body", ok + "Content-Length: 0\r\n\r\n", State::Complete, State::Complete, ""},
-        {"HTTP/1.1, bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 5\n\nhello", State::Complete,
-         State::Complete, "hello"},
+        {"HTTP/1.1, bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 5\n\nhello", State::Complete, State::Complete,
+         "hello"},
         {"no reason phrase", "HTTP/1.0 200\r\n\r\nhi", State::Reading, State::Complete, "hi"},
         {"the last 2xx", "HTTP/1.0 299 Odd\r\nContent-Length: 1\r\n\r\nx", State::Complete, State::Complete, "x"},
         {"no content", "HTTP/1.0 204 No Content\r\nContent-Length: 5\r\n\r\nhello", State::Complete, State::Complete,
@@ -98,8 +99,8 @@ QList<Answer> answers() {
         {"another transfer coding", ok + "Transfer-Encoding: identity\r\n\r\nhello", State::Failed, State::Failed, ""},
         {"not found", "HTTP/1.0 404 Not Found\r\nContent-Length: 5\r\n\r\nhello", State::Failed, State::Failed, ""},
         {"a redirect", "HTTP/1.0 302 Found\r\nLocation: http://h/\r\n\r\n", State::Failed, State::Failed, ""},
-        {"an interim answer", "HTTP/1.0 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\n\r\nhello", State::Failed,
-         State::Failed, ""},
+        {"an interim answer", "HTTP/1.0 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\n\r\nhello", State::Failed, State::Failed,
+         ""},
         {"HTTP/2", "HTTP/2 200\r\n\r\nhello", State::Failed, State::Failed, ""},
         {"a four-digit status", "HTTP/1.0 2000 OK\r\n\r\nhello", State::Failed, State::Failed, ""},
         {"a lower-case protocol", "http/1.0 200 OK\r\n\r\nhello", State::Failed, State::Failed, ""},
