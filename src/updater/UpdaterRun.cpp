@@ -22,7 +22,8 @@ bool isFirmware(UpdateStep step) {
 // One local image: opened and measured before anything is sent, then read as
 // the steps send and compare it, so that a large image costs neither the time
 // nor the memory of reading it whole first. The open file stays the one that
-// was measured even if a new version is saved over its name meanwhile.
+// was measured even if a new version is saved over its name meanwhile (POSIX;
+// Windows refuses such a save while the file is open).
 struct UpdaterRun::LocalImage {
     QFile file;
     qint64 size = 0;

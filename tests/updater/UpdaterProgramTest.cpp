@@ -1,4 +1,6 @@
 #include "LoopbackTftpServer.h"
+#include "platform/StartProgram.h"
+#include "updatewizard/UpdaterCommand.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,6 +81,49 @@ TEST_F(UpdaterProgram, AFailedStepEndsWithExitCodeOne) {
     EXPECT_TRUE(o.output.contains("result: file missing: " + missing[6])) << o.output.toStdString();
 }
 
+// Every line it prints, the same on every system: no carriage return, no line
+// of one system's own, the progress in tenths of each file.
+TEST_F(UpdaterProgram, PrintsTheSameLinesOnEverySystem) {
+    LoopbackTftpServer server;
+    ASSERT_TRUE(server.running() && server.error().isEmpty()) << server.error().toStdString();
+    const QStringList words{"127.0.0.1",
+                            QString::number(server.port()),
+                            "FW",
+                            "FR",
+                            "PW",
+                            "PR",
+                            local("sim40311.sim", QByteArray(5000, 'f')),
+                            local("bank.bin", image)};
+    const Outcome o = runUpdater(words);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.output.split(QLatin1Char('\n')), QStringList({"FW Write firmware: running",
+                                                              "FW 0 of 5000 bytes",
+                                                              "FW 1428 of 5000 bytes",
+                                                              "FW 2856 of 5000 bytes",
+                                                              "FW 4284 of 5000 bytes",
+                                                              "FW 5000 of 5000 bytes",
+                                                              "FW Write firmware: done",
+                                                              "FR Verify firmware: running",
+                                                              "FR 0 of 5000 bytes",
+                                                              "FR 1428 of 5000 bytes",
+                                                              "FR 2856 of 5000 bytes",
+                                                              "FR 4284 of 5000 bytes",
+                                                              "FR 5000 of 5000 bytes",
+                                                              "FR Verify firmware: done",
+                                                              "PW Write configuration: running",
+                                                              "PW 0 of 2048 bytes",
+                                                              "PW 1428 of 2048 bytes",
+                                                              "PW 2048 of 2048 bytes",
+                                                              "PW Write configuration: done",
+                                                              "PR Verify configuration: running",
+                                                              "PR 0 of 2048 bytes",
+                                                              "PR 1428 of 2048 bytes",
+                                                              "PR 2048 of 2048 bytes",
+                                                              "PR Verify configuration: done",
+                                                              "result: Update completed and verified",
+                                                              ""}));
+}
+
 // Paths reach the updater as the user wrote them, and come back so in what it
 // prints: on Windows main's own argv would hold "??" for these letters.
 TEST_F(UpdaterProgram, PathsWithLettersBeyondTheAnsiPageArriveIntact) {
@@ -103,6 +148,29 @@ TEST_F(UpdaterProgram, PathsWithLettersBeyondTheAnsiPageArriveIntact) {
     o = runUpdater(missing);
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.output.contains("result: file missing: " + missing[7])) << o.output.toStdString();
+}
+
+// Started as the wizard starts it: its command line, the paths quoted, through
+// the program starter, from a configuration whose folder holds blanks, letters
+// beyond the ANSI page and more than Windows' plain 260 characters.
+TEST_F(UpdaterProgram, StartedWithTheWizardsCommandLineItUpdatesFromAnyFolder) {
+    LoopbackTftpServer server;
+    ASSERT_TRUE(server.running() && server.error().isEmpty()) << server.error().toStdString();
+    const QString deep = QStringList(5, QString(50, QLatin1Char('d'))).join(QLatin1Char('/'));
+    const QString folder = QDir(files.path()).filePath(QStringLiteral("PROJECTS/L\u00EDnea 3 \u540D\u524D/") + deep);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_GT(QDir::toNativeSeparators(folder).size(), 260);
+    const QByteArray small = QByteArray(5000, 'f');
+    QString parameters =
+        updaterParameters(QStringLiteral("127.0.0.1"), UpdateOptions{}, writeLocalFile(folder, "sim40311.sim", small),
+                          writeLocalFile(folder, "bank.bin", image));
+    // The converter's port, as the wizard writes it, becomes the test server's.
+    const QString converterPort = QStringLiteral(" %1 ").arg(Update_Port);
+    ASSERT_TRUE(parameters.contains(converterPort)) << parameters.toStdString();
+    parameters.replace(converterPort, QStringLiteral(" %1 ").arg(server.port()));
+    StartProgram(30000).startAndWait(QStringLiteral(CQ_UPDATER_PATH), QStringLiteral("--no-window ") + parameters);
+    EXPECT_TRUE(server.file("sim40311.sim") == small);
+    EXPECT_TRUE(server.file("bank.bin") == image);
 }
 
 TEST_F(UpdaterProgram, ASilentServerIsReportedAfterFiveSeconds) {

@@ -1,4 +1,6 @@
 #include "LoopbackTftpServer.h"
+#include "base/CqError.h"
+#include "base/SaveFile.h"
 #include "platform/TftpClient.h"
 #include "updater/UpdaterRun.h"
 
@@ -13,6 +15,11 @@
 namespace {
 
 constexpr quint32 Loopback = 0x7F000001;
+
+QByteArray readLocal(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
 
 class RecordingReport : public IUpdateReport {
 public:
@@ -87,20 +94,36 @@ TEST_F(UpdaterTransfer, ADifferentFileOnTheServerFailsTheReadBackAtItsFirstDiffe
 }
 
 // The image is read as it is sent. A new version saved over its name meanwhile
-// (as every save of ours does, by renaming) leaves the run with the version it
-// opened, written and verified whole; a file cut short in place fails the step.
+// by our own save (which renames) leaves the run with the version it opened,
+// written and verified whole; a file cut short in place fails the step.
 TEST_F(UpdaterTransfer, AnImageChangedWhileItIsSent) {
     const UpdaterRequest r = request({true, true, false, false});
     const QByteArray newer = randomBytes(firmware.size(), 9);
     bool replaced = false;
+    QString saveError;
     report.during = [&](UpdateStep step, qint64 done) {
-        if (step == UpdateStep::FirmwareWrite && done > 100000 && !replaced) {
-            const QString staged = writeLocalFile(files.path(), "newer.sim", newer);
-            replaced = QFile::remove(r.firmwareImage) && QFile::rename(staged, r.firmwareImage);
+        if (step == UpdateStep::FirmwareWrite && done > 100000 && !replaced && saveError.isEmpty()) {
+            try {
+                writeFileAtomically(r.firmwareImage, newer);
+                replaced = true;
+            } catch (const CqError &e) {
+                saveError = e.message();
+            }
         }
     };
     UpdateResult result = run(r);
-    ASSERT_TRUE(replaced);
+#ifdef Q_OS_WIN
+    // Windows replaces no file that is open: the save fails as it does against
+    // any program holding the file, naming it and keeping the old contents.
+    EXPECT_FALSE(replaced);
+    EXPECT_TRUE(saveError.startsWith(
+        QStringLiteral("Cannot save the file \"%1\": ").arg(QDir::toNativeSeparators(r.firmwareImage))))
+        << saveError.toStdString();
+    EXPECT_TRUE(readLocal(r.firmwareImage) == firmware);
+#else
+    ASSERT_TRUE(replaced) << saveError.toStdString();
+    EXPECT_TRUE(readLocal(r.firmwareImage) == newer);
+#endif
     EXPECT_EQ(result.text, "Update completed and verified");
     EXPECT_TRUE(server.file("sim40311.sim") == firmware);
 
