@@ -64,6 +64,8 @@ public:
         whileModal(w, [&] { steps(w); });
     }
     static int usedRows(EditorFrame &w) { return w.file().table(0).usedRows() + w.file().table(1).usedRows(); }
+    // A file of the configuration as messages name it.
+    QString shown(const QString &file) const { return QDir::toNativeSeparators(p.path(file)); }
     TestProgram p;
 };
 
@@ -130,7 +132,7 @@ TEST(EditorBadInput, AFloodOfRowsFillsTheTableAtOnce) {
                 EXPECT_TRUE(s.p.messages.errors.isEmpty()) << e.what;
             } else {
                 ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what;
-                EXPECT_TRUE(s.p.messages.errors[0].startsWith(s.p.path(e.file) + ": row 1 of \"Modbus_Read\" has no "))
+                EXPECT_TRUE(s.p.messages.errors[0].startsWith(s.shown(e.file) + ": row 1 of \"Modbus_Read\" has no "))
                     << e.what << ": " << s.p.messages.errors[0].toStdString();
             }
         }
@@ -178,8 +180,7 @@ TEST(EditorBadInput, OkThatCannotWriteShowsItAndKeepsTheEarlierFile) {
             EXPECT_EQ(w.file().table(0).usedRows(), 2) << e.what;
         });
         ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what;
-        EXPECT_EQ(s.p.messages.errors[0], "Cannot save the file \"" + s.p.path(e.file) + "\": File too large")
-            << e.what;
+        EXPECT_EQ(s.p.messages.errors[0], "Cannot save the file \"" + s.shown(e.file) + "\": File too large") << e.what;
         EXPECT_EQ(s.p.readFile(e.file), soundFile(e)) << e.what;
         EXPECT_EQ(snapshot(s.p.folder()), before) << e.what;
     }
@@ -198,7 +199,7 @@ TEST(EditorBadInput, OkThroughARegularFileShowsIt) {
             EXPECT_TRUE(w.isVisible()) << e.what;
         });
         ASSERT_EQ(s.p.messages.errors.size(), 1) << e.what;
-        EXPECT_TRUE(s.p.messages.errors[0].startsWith("Cannot save the file \"" + s.p.path(e.file) + "\": "))
+        EXPECT_TRUE(s.p.messages.errors[0].startsWith("Cannot save the file \"" + s.shown(e.file) + "\": "))
             << e.what << ": " << s.p.messages.errors[0].toStdString();
         EXPECT_EQ(s.p.readFile("PROJECTS/Line3"), "not a folder") << e.what;
     }
@@ -232,7 +233,8 @@ TEST(EditorWriter, DeviceFailingPartWayIsReported) {
                 file.save(device, e.file);
                 ADD_FAILURE() << e.what << ": no error at " << capacity;
             } catch (const CqError &err) {
-                EXPECT_EQ(err.message(), "Cannot save the file \"" + e.file + "\": No space left on device");
+                EXPECT_EQ(err.message(),
+                          "Cannot save the file \"" + QDir::toNativeSeparators(e.file) + "\": No space left on device");
             }
             EXPECT_EQ(device.written, whole.left(capacity)) << e.what;
         }

@@ -5,6 +5,7 @@
 #include "editors/EditorRegistry.h"
 #include "editors/ModbusAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamAttributes>
@@ -74,9 +75,12 @@ TEST(EditorFile, WhatCouldNotBeReadBackIsRefusedAndTheFileKept) {
         file.table(0).setRowTexts(
             r, {"10.0.0.1", "502", "1", "Coil Status", "0", "1", "1", "0", "0", "0", "N", "N", QString(7000, '&')});
     EXPECT_THROW(file.save(path), CqError);
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), kOneReadRow);
+    {
+        // Closed before the next save: Windows refuses to replace a file held open.
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), kOneReadRow);
+    }
 
     file.table(0).setRowTexts(60, {});
     file.save(path);
@@ -148,7 +152,8 @@ TEST(EditorFile, MissingRequiredAttributeStopsTheLoadAndKeepsTheRowsSoFar) {
                        "/p/f.xml");
         FAIL() << "no error";
     } catch (const CqError &e) {
-        EXPECT_EQ(e.message(), "/p/f.xml: row 3 of \"Modbus_Read\" has no attribute \"Port\"");
+        EXPECT_EQ(e.message(),
+                  QDir::toNativeSeparators("/p/f.xml") + ": row 3 of \"Modbus_Read\" has no attribute \"Port\"");
     }
     EXPECT_EQ(file.table(0).cell(1, 2), "10.0.0.1");
     EXPECT_EQ(file.table(0).cell(1, 3), "10.0.0.2");

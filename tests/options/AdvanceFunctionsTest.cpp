@@ -1,6 +1,6 @@
-// The Advanced Functions window on loopback only: the test's converter binds
-// 127.0.0.2:10000, the window binds port 10000 on all addresses and is pointed
-// at 127.0.0.2 through the parameter file, so nothing ever leaves the machine.
+// The Advanced Functions window against a converter on loopback (see
+// LoopbackConverter.h for who binds which address).
+#include "LoopbackConverter.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
 #include "editors/EditorGrid.h"
@@ -21,10 +21,7 @@
 
 namespace {
 
-const QHostAddress kConverter(QStringLiteral("127.0.0.2"));
-const QHostAddress kWindow(QStringLiteral("127.0.0.1"));
-constexpr quint16 kPort = 10000;
-const auto kShared = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
+using namespace LoopbackConverter;
 
 QByteArray hex(const char *h) {
     return QByteArray::fromHex(h);
@@ -35,7 +32,7 @@ protected:
     void SetUp() override {
         p.writeFile("Velmoran.xml", "<Conf_Settings><lastproj><projectname>X</projectname></lastproj></Conf_Settings>");
         p.writeFile("PROJECTS/X/ParGen.xml", "<Par_Gen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0</PROFINET_IP2>"
-                                             "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>2</PROFINET_IP4></Par_Gen>");
+                                             "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>1</PROFINET_IP4></Par_Gen>");
         p.writeFile("PROJECTS/X/Modbus_Access.xml",
                     "<EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID=\"1\" Type=\"Coil Status\" Address=\"0\" "
                     "NPoint=\"8\" Mnemonic=\"in\"/></Modbus_Read><Modbus_Write><row Slave_ID=\"2\" "
@@ -80,10 +77,8 @@ protected:
 
 TEST_F(AdvanceFunctions, ExchangesTheReadCommandsWithTheConverter) {
     ASSERT_TRUE(converter.bind(kConverter, kPort, kShared));
-    QUdpSocket stranger;
-    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.3")), 0));
     whileOpen([&] {
-        EXPECT_EQ(child<QLineEdit>("E_IP_Address")->text(), "127.0.0.2");
+        EXPECT_EQ(child<QLineEdit>("E_IP_Address")->text(), "127.0.0.1");
         EditorTable &status = grid("ACG");
         EditorTable &errors = grid("ACG2");
         EXPECT_EQ(status.cell(3, 1),
@@ -101,12 +96,10 @@ TEST_F(AdvanceFunctions, ExchangesTheReadCommandsWithTheConverter) {
                   QStringList({"Disable", "Enable", "Disable"}));
         EXPECT_EQ(status.cell(1, 9), "");
 
-        // A datagram from another sender is not decoded; the converter's next one is.
-        stranger.writeDatagram(hex("B000FF"), kWindow, kPort);
+        // The converter's next reply replaces the first.
         reply(hex("B000"));
         EXPECT_TRUE(waitFor([&] { return status.cell(1, 1) == "Enable"; }));
         EXPECT_EQ(status.cell(1, 9), "");
-        EXPECT_EQ(status.cell(1, 16), "");
 
         click("Btn_Read_Errors");
         EXPECT_EQ(request(), hex("B2"));
@@ -117,7 +110,7 @@ TEST_F(AdvanceFunctions, ExchangesTheReadCommandsWithTheConverter) {
         EXPECT_TRUE(waitFor([&] { return errors.cell(1, 2) == "4294967295"; }));
         EXPECT_EQ(errors.cell(1, 1), "1");
         EXPECT_EQ(status.cell(1, 1), "Enable");
-        child<QLineEdit>("E_IP_Address")->setText("127.0.0.2");
+        child<QLineEdit>("E_IP_Address")->setText("127.0.0.1");
 
         click("Btn_Read_Status_Transparent_Mode");
         EXPECT_EQ(request(), hex("B4"));
@@ -130,6 +123,25 @@ TEST_F(AdvanceFunctions, ExchangesTheReadCommandsWithTheConverter) {
     converter.close();
     QUdpSocket exclusive;
     EXPECT_TRUE(exclusive.bind(QHostAddress::AnyIPv4, kPort, QUdpSocket::DontShareAddress));
+}
+
+TEST_F(AdvanceFunctions, ADatagramFromAnotherSenderIsNotDecoded) {
+    ASSERT_TRUE(converter.bind(kConverter, kPort, kShared));
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(kStranger, 0));
+    if (!sendsFrom(stranger, kStranger))
+        GTEST_SKIP() << kNoOtherSender;
+    whileOpen([&] {
+        EditorTable &status = grid("ACG");
+        click("Btn_Read_Status");
+        EXPECT_EQ(request(), hex("B0"));
+        // Sent first, so that the converter's reply arrives after it.
+        stranger.writeDatagram(hex("B000FF"), kWindow, kPort);
+        reply(hex("B000"));
+        EXPECT_TRUE(waitFor([&] { return status.cell(1, 1) == "Enable"; }));
+        EXPECT_EQ(status.cell(1, 9), "");
+        EXPECT_EQ(status.cell(1, 16), "");
+    });
 }
 
 TEST_F(AdvanceFunctions, WriteCommandsAndTheirChecks) {
@@ -184,7 +196,7 @@ TEST_F(AdvanceFunctions, StillOpensWhenThePortIsTaken) {
     whileOpen([&] {
         ASSERT_EQ(p.messages.errors.size(), 1);
         EXPECT_TRUE(p.messages.errors.first().startsWith("Cannot open the UDP port 10000"));
-        EXPECT_EQ(child<QLineEdit>("E_IP_Address")->text(), "127.0.0.2");
+        EXPECT_EQ(child<QLineEdit>("E_IP_Address")->text(), "127.0.0.1");
         click("Btn_Read_Status");
         EXPECT_EQ(p.messages.errors.size(), 2);
     });

@@ -1,8 +1,9 @@
 // Online services against bad input, on loopback only: version replies from a
-// server inside the test, UDP replies to the Advanced Functions window (which
-// binds port 10000; the converter is 127.0.0.2, a stranger 127.0.0.3), and the
-// files that window reads. For each: what the user sees, and nothing else.
+// server inside the test, UDP replies to the Advanced Functions window from a
+// converter on loopback (LoopbackConverter.h), and the files that window reads.
+// For each: what the user sees, and nothing else.
 #include "BadInput.h"
+#include "LoopbackConverter.h"
 #include "LoopbackHttpServer.h"
 #include "ModalHelper.h"
 #include "TestProgram.h"
@@ -141,18 +142,15 @@ TEST_F(VersionBadInput, AServerThatClosesAtOnceMeansNoNewerVersion) {
 
 // ---------------------------------------------------------------- UDP replies
 
-const QHostAddress kConverter(QStringLiteral("127.0.0.2"));
-const QHostAddress kStranger(QStringLiteral("127.0.0.3"));
-const QHostAddress kWindow(QStringLiteral("127.0.0.1"));
-constexpr quint16 kPort = 10000;
+using namespace LoopbackConverter;
+
 constexpr int kLargestDatagram = 65507; // the most an IPv4 UDP datagram carries
-const auto kShared = QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint;
 
 const QByteArray kPollRow = "<row Slave_ID=\"1\" Type=\"Coil Status\" Address=\"0\" NPoint=\"8\" Mnemonic=\"in\"/>";
 const QByteArray kSetAccess =
     "<EtherNetIP_to_Modbus><Modbus_Read>" + kPollRow + "</Modbus_Read></EtherNetIP_to_Modbus>";
 const QByteArray kParGen = "<Par_Gen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0</PROFINET_IP2>"
-                           "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>2</PROFINET_IP4></Par_Gen>";
+                           "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>1</PROFINET_IP4></Par_Gen>";
 
 class AdvanceBadInput : public ::testing::Test {
 protected:
@@ -180,45 +178,55 @@ protected:
             cells.append(grid("ACG").cell(1, r));
         return cells;
     }
-    TestProgram p;
-    QUdpSocket converter;
-};
-
-// After Read Status, bad datagrams change nothing; each is followed by the
-// converter's reply B0 01, whose arrival proves the bad one was handled first.
-TEST_F(AdvanceBadInput, BadStatusRepliesAreIgnoredOrCapped) {
-    prepare(kParGen, kSetAccess);
-    ASSERT_TRUE(converter.bind(kConverter, kPort, kShared));
-    QUdpSocket stranger;
-    ASSERT_TRUE(stranger.bind(kStranger, 0));
     struct Datagram {
         const char *what;
         QUdpSocket *from;
         QByteArray bytes;
         QString rows9to1024; // what rows 9..1024 of Read Status show afterwards
     };
-    const Datagram cases[] = {
+    // After Read Status, each datagram is followed by the converter's reply
+    // B0 01, whose arrival proves the one before was handled first.
+    void expectReadStatusAfter(const QList<Datagram> &cases) {
+        whileOpen([&] {
+            click("Btn_Read_Status");
+            ASSERT_TRUE(requested(QByteArray("\xB0", 1)));
+            for (const Datagram &d : cases) {
+                for (int r = 1; r <= 1024; ++r)
+                    grid("ACG").setCell(1, r, QString());
+                ASSERT_EQ(d.from->writeDatagram(d.bytes, kWindow, kPort), d.bytes.size()) << d.what;
+                converter.writeDatagram(QByteArray("\xB0\x01", 2), kWindow, kPort);
+                ASSERT_TRUE(waitFor([&] { return grid("ACG").cell(1, 1) == "Disable"; }, 3000)) << d.what;
+                EXPECT_EQ(readStatus(2, 8), QStringList(7, "Enable")) << d.what;
+                EXPECT_EQ(readStatus(9, 1024), QStringList(1016, d.rows9to1024)) << d.what;
+                EXPECT_EQ(window().Last_CMD, 0) << d.what;
+            }
+        });
+        EXPECT_TRUE(p.messages.errors.isEmpty());
+    }
+    TestProgram p;
+    QUdpSocket converter;
+};
+
+// Bad status replies change nothing or are cut to the table.
+TEST_F(AdvanceBadInput, BadStatusRepliesAreIgnoredOrCapped) {
+    prepare(kParGen, kSetAccess);
+    ASSERT_TRUE(converter.bind(kConverter, kPort, kShared));
+    expectReadStatusAfter({
         {"0 bytes", &converter, QByteArray(), QString()},
         {"1 byte", &converter, QByteArray("\xB0", 1), QString()},
         {"an unexpected code", &converter, QByteArray("\xB2\xFF\xFF", 3), QString()},
         {"65,507 bytes", &converter, "\xB0" + QByteArray(kLargestDatagram - 1, '\xFF'), QStringLiteral("Disable")},
-        {"a stranger's address", &stranger, QByteArray("\xB0\xFF\xFF", 3), QString()},
-    };
-    whileOpen([&] {
-        click("Btn_Read_Status");
-        ASSERT_TRUE(requested(QByteArray("\xB0", 1)));
-        for (const Datagram &d : cases) {
-            for (int r = 1; r <= 1024; ++r)
-                grid("ACG").setCell(1, r, QString());
-            ASSERT_EQ(d.from->writeDatagram(d.bytes, kWindow, kPort), d.bytes.size()) << d.what;
-            converter.writeDatagram(QByteArray("\xB0\x01", 2), kWindow, kPort);
-            ASSERT_TRUE(waitFor([&] { return grid("ACG").cell(1, 1) == "Disable"; }, 3000)) << d.what;
-            EXPECT_EQ(readStatus(2, 8), QStringList(7, "Enable")) << d.what;
-            EXPECT_EQ(readStatus(9, 1024), QStringList(1016, d.rows9to1024)) << d.what;
-            EXPECT_EQ(window().Last_CMD, 0) << d.what;
-        }
     });
-    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
+TEST_F(AdvanceBadInput, AStatusReplyFromAStrangerIsIgnored) {
+    prepare(kParGen, kSetAccess);
+    ASSERT_TRUE(converter.bind(kConverter, kPort, kShared));
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(kStranger, 0));
+    if (!sendsFrom(stranger, kStranger))
+        GTEST_SKIP() << kNoOtherSender;
+    expectReadStatusAfter({{"a stranger's address", &stranger, QByteArray("\xB0\xFF\xFF", 3), QString()}});
 }
 
 TEST_F(AdvanceBadInput, LargestErrorAndModeRepliesAreCapped) {
@@ -260,7 +268,7 @@ TEST(AdvanceFilesBadInput, BadSetAccessFileShowsTheErrorAndNoDescriptions) {
         const QStringList before = snapshot(p.folder());
         TFAdvanceFunctions &w = *p.program().windows().FAdvanceFunctions;
         whenModal([&](QWidget *) {
-            EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("E_IP_Address"))->text(), "127.0.0.2") << c.what;
+            EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("E_IP_Address"))->text(), "127.0.0.1") << c.what;
             EXPECT_EQ(w.findChild<EditorGrid *>(QStringLiteral("ACG"))->table().cell(3, 1), "") << c.what;
             EXPECT_EQ(w.findChild<EditorGrid *>(QStringLiteral("ACG2"))->table().cell(2, 1), "") << c.what;
             w.accept();
