@@ -82,6 +82,10 @@ int runReport(CliContext &c);
 // Prints a runtime error on standard error, after the tool's name as common tools do.
 void printError(QTextStream &err, const QString &message);
 
+// A path as the messages show it: with this system's own separators, as the
+// user types paths in its shell, whatever separators it was given or joined with.
+QString shownPath(const QString &path);
+
 // Why a file cannot be read at all: missing, not a regular file, no permission.
 std::optional<QString> unreadableReason(const QString &path);
 

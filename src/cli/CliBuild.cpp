@@ -24,14 +24,14 @@ std::optional<QByteArray> readImageFile(CliContext &c, const QString &path) {
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        printError(c.err, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        printError(c.err, QStringLiteral("Cannot read %1: %2").arg(shownPath(path), file.errorString()));
         return std::nullopt;
     }
     // Read one byte more than an image, so a larger file is told apart without reading it whole.
     const QByteArray bytes = file.read(USaveBincc::Image_Size + 1);
     if (bytes.size() != USaveBincc::Image_Size) {
         printError(c.err, QStringLiteral("%1: not a configuration image (it must be exactly %2 bytes)")
-                              .arg(path)
+                              .arg(shownPath(path))
                               .arg(USaveBincc::Image_Size));
         return std::nullopt;
     }
@@ -72,7 +72,7 @@ int runCompile(CliContext &c) {
         QDir().mkpath(QFileInfo(target).absolutePath());
     }
     writeFileAtomically(target, bin.image());
-    c.out << target << ": " << bin.image().size() << " bytes, checksum "
+    c.out << shownPath(target) << ": " << bin.image().size() << " bytes, checksum "
           << checksumText(USaveBincc::imageChecksum(bin.image())) << "\n";
     return ExitOk;
 }

@@ -281,6 +281,10 @@ void printError(QTextStream &err, const QString &message) {
     err << kTool << ": " << message << "\n";
 }
 
+QString shownPath(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
 std::optional<QString> unreadableReason(const QString &path) {
     QString error;
     const std::optional<FileKind> kind = fileKind(path, error);
@@ -311,22 +315,22 @@ bool readableInput(CliContext &c, const QString &path, bool required) {
         return true;
     const std::optional<QString> reason = unreadableReason(path);
     if (reason)
-        printError(c.err, QStringLiteral("%1: %2").arg(path, *reason));
+        printError(c.err, QStringLiteral("%1: %2").arg(shownPath(path), *reason));
     return !reason;
 }
 
 bool isConfigurationFolder(CliContext &c, const QString &folder) {
     const QFileInfo info(folder);
     if (!info.isDir()) {
-        printError(c.err,
-                   QStringLiteral("%1: %2").arg(folder, info.exists() ? QStringLiteral("not a folder")
-                                                                      : QStringLiteral("No such file or directory")));
+        printError(c.err, QStringLiteral("%1: %2").arg(shownPath(folder),
+                                                       info.exists() ? QStringLiteral("not a folder")
+                                                                     : QStringLiteral("No such file or directory")));
         return false;
     }
     // The windows never open a configuration of such a name, and it could not be copied to Windows.
     const QString name = QFileInfo(QDir(folder).absolutePath()).fileName();
     if (!UComon::isConfigurationName(name)) {
-        printError(c.err, QStringLiteral("%1: \"%2\" is not a valid configuration name").arg(folder, name));
+        printError(c.err, QStringLiteral("%1: \"%2\" is not a valid configuration name").arg(shownPath(folder), name));
         return false;
     }
     // A script pointed at the wrong folder must not pass on finding nothing to check.
@@ -336,9 +340,8 @@ bool isConfigurationFolder(CliContext &c, const QString &folder) {
     for (const EditorDeclaration *declaration : EditorRegistry::built())
         if (!declaration->fileName.isEmpty() && dir.exists(declaration->fileName))
             return true;
-    printError(
-        c.err,
-        QStringLiteral("%1: holds none of a configuration's files (ParGen.xml or an editor's file)").arg(folder));
+    printError(c.err, QStringLiteral("%1: holds none of a configuration's files (ParGen.xml or an editor's file)")
+                          .arg(shownPath(folder)));
     return false;
 }
 

@@ -22,8 +22,9 @@ std::optional<QByteArray> sideImage(CliContext &c, const QString &path) {
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > Max_Compared_Bytes) {
-        printError(c.err,
-                   QStringLiteral("%1: not a configuration image (over %2 bytes)").arg(path).arg(Max_Compared_Bytes));
+        printError(c.err, QStringLiteral("%1: not a configuration image (over %2 bytes)")
+                              .arg(shownPath(path))
+                              .arg(Max_Compared_Bytes));
         return std::nullopt;
     }
     return file.readAll();

@@ -25,7 +25,7 @@ int describe(CliContext &c, ConverterExport kind) {
         return ExitUnreadable;
     const QString target = c.args.at(1);
     if (QFileInfo::exists(target) && !c.force) {
-        printError(c.err, QStringLiteral("%1: the file already exists; --force replaces it").arg(target));
+        printError(c.err, QStringLiteral("%1: the file already exists; --force replaces it").arg(shownPath(target)));
         return ExitUsage;
     }
     state.Text_Table = c.texts;
@@ -36,7 +36,7 @@ int describe(CliContext &c, ConverterExport kind) {
         printError(c.err, e.message());
         return ExitFailed;
     }
-    c.out << target << ": written\n";
+    c.out << shownPath(target) << ": written\n";
     return ExitOk;
 }
 

@@ -14,7 +14,7 @@ namespace {
 bool mayWrite(CliContext &c, const QString &target) {
     if (!QFileInfo::exists(target) || c.force)
         return true;
-    printError(c.err, QStringLiteral("%1: the file already exists; --force replaces it").arg(target));
+    printError(c.err, QStringLiteral("%1: the file already exists; --force replaces it").arg(shownPath(target)));
     return false;
 }
 
@@ -36,7 +36,8 @@ int runExportGsd(CliContext &c) {
     if (!mayWrite(c, target))
         return ExitUsage;
     writeGsd(target, *counts);
-    c.out << target << ": written (" << counts->input << " input and " << counts->output << " output bytes)\n";
+    c.out << shownPath(target) << ": written (" << counts->input << " input and " << counts->output
+          << " output bytes)\n";
     return ExitOk;
 }
 
@@ -54,6 +55,6 @@ int runExportEds(CliContext &c) {
     if (!mayWrite(c, target))
         return ExitUsage;
     writeEdsFile(state, c.texts, target, QDateTime::currentDateTime());
-    c.out << target << ": written\n";
+    c.out << shownPath(target) << ": written\n";
     return ExitOk;
 }

@@ -227,14 +227,14 @@ std::optional<QList<DeviceEntry>> readDeviceList(CliContext &c, const QString &l
     const DeviceListResult parsed =
         DeviceList::parse(file.read(DeviceList::Max_Bytes + 1), QFileInfo(listPath).absolutePath());
     if (const auto *error = std::get_if<DeviceListError>(&parsed)) {
-        printError(c.err, DeviceList::errorText(listPath, *error));
+        printError(c.err, DeviceList::errorText(shownPath(listPath), *error));
         return std::nullopt;
     }
     const QList<DeviceEntry> devices = std::get<QList<DeviceEntry>>(parsed);
     for (const DeviceEntry &d : devices) {
         // The reason first, then the line that named it.
         if (!isCompilableFolder(c, d.folder) || (!d.firmware.isEmpty() && !readableInput(c, d.firmware))) {
-            printError(c.err, DeviceList::errorText(listPath, {d.line, QStringLiteral("cannot be used")}));
+            printError(c.err, DeviceList::errorText(shownPath(listPath), {d.line, QStringLiteral("cannot be used")}));
             return std::nullopt;
         }
     }

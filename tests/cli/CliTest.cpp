@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "base/UComon.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
@@ -12,56 +13,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The user "nobody", for whom a file without permissions cannot be read even when the tests run as root.
-constexpr uid_t kNobody = 65534;
-
-// The tool as a script would run it: no display, no platform plugin chosen.
-CliRun runCli(const QStringList &arguments, bool asNobody = false) {
-    QProcess process;
-    if (asNobody && ::geteuid() == 0)
-        process.setChildProcessModifier([] {
-            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(127);
-        });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(CQ_CLI_PATH), arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A configuration folder whose path has blanks and a non-ASCII letter.
 class CliFolder : public testing::Test {
@@ -109,10 +65,10 @@ TEST_F(CliFolder, CompileWritesTheCoresImage) {
     const QByteArray image = readAll(path(QStringLiteral("bin/bank.bin")));
     EXPECT_EQ(image, coreImage());
     const quint32 sum = USaveBincc::imageChecksum(image);
-    EXPECT_TRUE(run.out.endsWith(QStringLiteral(": 2048 bytes, checksum %1 (0x%2)\n")
-                                     .arg(sum)
-                                     .arg(QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper())))
-        << run.out.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("%1: 2048 bytes, checksum %2 (0x%3)\n")
+                           .arg(QDir::toNativeSeparators(path(QStringLiteral("bin/bank.bin"))))
+                           .arg(sum)
+                           .arg(QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')).toUpper()));
     const QString other = path(QStringLiteral("other \u00E9.bin"));
     EXPECT_EQ(runCli({QStringLiteral("compile"), folder, QStringLiteral("-o"), other}).exitCode, 0);
     EXPECT_EQ(readAll(other), image);
@@ -166,16 +122,13 @@ TEST_F(CliFolder, ReadOutRefusesAFileOfAnotherSize) {
     }
 }
 
-// What is not a regular file is named, exit 2, and never opened: a FIFO would
-// wait for a writer.
+// What is not a regular file is named in the system's own form, exit 2, and
+// never opened (each system's pipes and devices: CliSystemTest.cpp).
 TEST_F(CliFolder, InspectNamesWhatIsNotAFile) {
-    const QString fifo = path(QStringLiteral("pipe.bin"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const std::pair<QString, QString> cases[] = {
-        {folder, folder + QStringLiteral(": Is a directory")},
-        {fifo, fifo + QStringLiteral(": Is a FIFO")},
-        {QStringLiteral("/dev/null"), QStringLiteral("/dev/null: Is a device")},
-        {path(QStringLiteral("missing.bin")), path(QStringLiteral("missing.bin")) + QStringLiteral(": No such file")},
+        {folder, QDir::toNativeSeparators(folder) + QStringLiteral(": Is a directory")},
+        {path(QStringLiteral("missing.bin")),
+         QDir::toNativeSeparators(path(QStringLiteral("missing.bin"))) + QStringLiteral(": No such file")},
     };
     for (const auto &[given, said] : cases) {
         const CliRun run = runCli({QStringLiteral("inspect"), given});
@@ -285,9 +238,10 @@ TEST_F(CliFolder, ExportGsdKeepsAnExistingFileUnlessForced) {
 
     EXPECT_EQ(runCli({QStringLiteral("export-gsd"), folder, target, QStringLiteral("--force")}).exitCode, 0);
     EXPECT_EQ(readAll(target), gsdBytes({100, 10}));
-    // The file-name rule of the export: ".gsd" appended.
-    EXPECT_EQ(runCli({QStringLiteral("export-gsd"), folder, path(QStringLiteral("Line3"))}).exitCode, 0);
-    EXPECT_EQ(readAll(path(QStringLiteral("Line3.gsd"))), gsdBytes({100, 10}));
+    // The file-name rule of the export: ".gsd" appended. (Another name: on Windows
+    // Line3.gsd would be the Line3.GSD just written.)
+    EXPECT_EQ(runCli({QStringLiteral("export-gsd"), folder, path(QStringLiteral("Line4"))}).exitCode, 0);
+    EXPECT_EQ(readAll(path(QStringLiteral("Line4.gsd"))), gsdBytes({100, 10}));
 }
 
 TEST_F(CliFolder, ExportGsdWithoutParameterFile) {
@@ -341,29 +295,23 @@ TEST_F(CliFolder, CheckReportsABrokenParameterFileOnItsOwnLine) {
 }
 
 // What cannot be read at all exits with 2, what was read and refused with 1; every error names the tool first.
+// (A file the system will not let the tool read: CliSystemTest.cpp.)
 TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
     const auto makeFolder = [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p)); };
     const auto malformed = [](const QString &p) { writeBytes(p, "<Par_Gen><EtherNetIP_IP1>1</Par_Gen>"); };
-    const auto noPermission = [](const QString &p) {
-        writeBytes(p, "<Par_Gen/>");
-        ASSERT_TRUE(QFile::setPermissions(p, {}));
-    };
     struct Case {
         const char *command;
         const char *file; // made by setUp in the case's folder; none: the folder stays empty
         std::function<void(const QString &)> setUp;
         int exitCode;
         const char *error;
-        bool asNobody = false;
     };
     const Case cases[] = {
         {"compile", "Modbus_Access.xml", nullptr, 2, "ParGen.xml: No such file or directory"},
         {"compile", "ParGen.xml", makeFolder, 2, "ParGen.xml: Is a directory"},
-        {"compile", "ParGen.xml", noPermission, 2, "ParGen.xml: Permission denied", true},
         {"compile", "ParGen.xml", malformed, 1, "mismatch"},
         {"check", nullptr, nullptr, 2, ": holds none of a configuration's files"},
         {"check", "ParGen.xml", makeFolder, 2, "ParGen.xml: Is a directory"},
-        {"check", "ParGen.xml", noPermission, 2, "ParGen.xml: Permission denied", true},
         {"check", "Modbus_Access.xml", makeFolder, 2, "Modbus_Access.xml: Is a directory"},
         {"export-gsd", "ParGen.xml", makeFolder, 2, "ParGen.xml: Is a directory"},
         {"export-gsd", "ParGen.xml", malformed, 1, "mismatch"},
@@ -373,8 +321,6 @@ TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
         {"export-eip-eds", "Modbus_Access.xml", nullptr, 2, "set the Set Communication Parameter"},
         {"export-dnet-eds", "Modbus_Access.xml", nullptr, 2, "set the Set Communication Parameter"},
     };
-    // The tool run as "nobody" must reach the case folders.
-    ASSERT_TRUE(QFile::setPermissions(m_tmp.path(), QFile::permissions(m_tmp.path()) | QFile::ExeOther));
     int n = 0;
     for (const Case &c : cases) {
         const QString where = QStringLiteral("%1 %2").arg(QLatin1String(c.command)).arg(c.file ? c.file : "none");
@@ -388,7 +334,7 @@ TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
         QStringList arguments{QLatin1String(c.command), caseFolder};
         if (QLatin1String(c.command).startsWith(QLatin1String("export")))
             arguments << target;
-        const CliRun run = runCli(arguments, c.asNobody);
+        const CliRun run = runCli(arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << where.toStdString() << "\n" << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c.error))) << where.toStdString() << "\n" << run.err.toStdString();
         for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -407,11 +353,19 @@ TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
 }
 
 // The windows never open a configuration whose name Windows cannot hold as a
-// folder, and neither does the tool, wherever the folder came from.
+// folder, and neither does the tool, wherever the folder came from. Windows
+// itself makes no folder of most of these names; "Line3." (and "Line 3 ") it
+// takes for the folder without the dot (the blank), and the tool still refuses
+// the name it was given.
 TEST(Cli, AFolderNameTheWindowsRefuseIsNoConfiguration) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    for (const char *name : {"CON", "nul.txt", "Line3.", "Line 3 ", "a:b", "Line<3>"}) {
+#ifdef _WIN32
+    const char *const names[] = {"Line3.", "Line 3 "};
+#else
+    const char *const names[] = {"CON", "nul.txt", "Line3.", "Line 3 ", "a:b", "Line<3>"};
+#endif
+    for (const char *name : names) {
         const QString folder = tmp.filePath(QLatin1String(name));
         ASSERT_TRUE(QDir().mkpath(folder)) << name;
         ParGenFile::write(QDir(folder).filePath(QStringLiteral("ParGen.xml")), ParGenSettings::dialogDefaults());
@@ -419,7 +373,7 @@ TEST(Cli, AFolderNameTheWindowsRefuseIsNoConfiguration) {
             const CliRun run = runCli({QLatin1String(command), folder});
             EXPECT_EQ(run.exitCode, 2) << command << " " << name;
             EXPECT_EQ(run.err, QStringLiteral("cq40311-cli: %1: \"%2\" is not a valid configuration name\n")
-                                   .arg(folder, QLatin1String(name)))
+                                   .arg(QDir::toNativeSeparators(folder), QLatin1String(name)))
                 << command << " " << name << ": " << run.err.toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("bin")))) << name;

@@ -12,8 +12,27 @@
 
 namespace {
 
-// A name a folder may carry that breaks a page unless it is escaped.
+// A name a folder may carry that breaks a page unless it is escaped. Windows
+// holds no "<", ">" or '"' in a name; there the markup is only spelt out.
+#ifdef _WIN32
+const QString kHostileName = QStringLiteral("Line3 & 'B' &lt;b&gt;x&amp;");
+#else
 const QString kHostileName = QStringLiteral("Line<3> & \"B\" <b>x&amp;");
+#endif
+
+// The parser is Python's. A Windows test run under Wine cannot start the Linux
+// side's python3; on Windows the sheet is parsed only where a Python of its own is
+// on the path. Nothing when there is none.
+QString python() {
+#ifdef _WIN32
+    for (const char *name : {"python3", "python"})
+        if (const QString found = QStandardPaths::findExecutable(QLatin1String(name)); !found.isEmpty())
+            return found;
+    return {};
+#else
+    return QStringLiteral("python3");
+#endif
+}
 
 class Sheet : public testing::Test {
 protected:
@@ -32,14 +51,20 @@ protected:
     }
     // The page's text as the parser sees it; fails the test when the page is not well-formed.
     QString parsedText(const QString &page) {
-        const ProcessRun r = run(QStringLiteral("python3"), {QStringLiteral(CQ_SHEET_CHECKER), page});
+        const ProcessRun r = run(python(), {QStringLiteral(CQ_SHEET_CHECKER), page});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return r.out;
+        // A Windows Python ends its lines with CR LF.
+        return QString(r.out).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
     ConverterFolder folder;
 };
 
+constexpr const char *kNoPython =
+    "no Python to parse the sheet with (Wine: the Linux side's python3 cannot be started)";
+
 TEST_F(Sheet, IsWellFormedSelfContainedAndShowsEveryValue) {
+    if (python().isEmpty())
+        GTEST_SKIP() << kNoPython;
     USaveBincc bin(folder.state);
     bin.Compile_Configuration();
     bin.Write_Configuration_Image();
@@ -61,6 +86,8 @@ TEST_F(Sheet, IsWellFormedSelfContainedAndShowsEveryValue) {
 }
 
 TEST_F(Sheet, SaysWhenTheImageOnDiskIsMissingOrStaleAndShowsFailedChecks) {
+    if (python().isEmpty())
+        GTEST_SKIP() << kNoPython;
     EXPECT_TRUE(parsedText(writeSheet()).contains(QStringLiteral("not written yet")));
     QFile stale(USaveBincc::imagePath(folder.state));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
