@@ -105,11 +105,12 @@ inline QString documentTypeRefusal(const QString &file) {
     return file + QStringLiteral(" contains a document type declaration, which this file never has");
 }
 
-// Whether a reader's error names the file first: "<file>: why", or the refusal
-// of a document type declaration.
+// Whether a reader's error names the file first, as the system writes paths:
+// "<file>: why", or the refusal of a document type declaration.
 inline bool namesFile(const QString &error, const QString &file) {
+    const QString shown = QDir::toNativeSeparators(file);
     // A window adds what OK will keep of a file it could not read after the refusal.
-    return error.startsWith(file + QStringLiteral(": ")) || error.startsWith(documentTypeRefusal(file));
+    return error.startsWith(shown + QStringLiteral(": ")) || error.startsWith(documentTypeRefusal(shown));
 }
 
 // Takes the first capacity bytes, then refuses every write, like a full disk.
