@@ -143,7 +143,7 @@ TEST_F(SettingsFiles, StartUpAppliesTheNameRuleOfNewAndOpen) {
     const std::pair<QString, bool> names[] = {
         {QStringLiteral("Line3"), true},
         {QStringLiteral(" Line 3"), true},
-        // Names Windows cannot hold as folders, made on Linux, stay inactive there too.
+        // Names Windows cannot hold as folders stay inactive, also where a folder of that name exists.
         {QStringLiteral(" Line 3 "), false},
         {QStringLiteral("c:Line3"), false},
         {QStringLiteral("nul.x"), false},
@@ -151,8 +151,13 @@ TEST_F(SettingsFiles, StartUpAppliesTheNameRuleOfNewAndOpen) {
         {QStringLiteral("   "), false},
         {QStringLiteral("Line") + QChar(1) + QStringLiteral("3"), false},
     };
+    // Linux holds each of these names as a folder. Windows holds none of the refused ones: it drops the
+    // trailing blanks, and reads "c:" as a drive ("c:Line3" would be made on drive C) and "nul" as a device.
+    const bool holdsEveryName = QDir::separator() == QLatin1Char('/');
     for (const auto &[name, active] : names) {
-        ASSERT_TRUE(QDir(state->Projects_Folder).mkpath(name)) << name.toStdString();
+        if (active || holdsEveryName) {
+            ASSERT_TRUE(QDir(state->Projects_Folder).mkpath(name)) << name.toStdString();
+        }
         state->Name_Project = name;
         state->settleActiveProject();
         EXPECT_EQ(state->hasActiveProject(), active) << name.toStdString();

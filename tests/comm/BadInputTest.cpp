@@ -102,7 +102,7 @@ TEST_F(ParGenBadInput, ALaterBadFileKeepsWhatTheLastOpeningShowed) {
     p.writeFile(kParGen, "<Par_Gen>" + kElements + QByteArray(70000, ' ') + "</Par_Gen>");
     whileOpen([&] { EXPECT_EQ(shown(), sound().texts()); });
     ASSERT_EQ(p.messages.errors.size(), 1);
-    EXPECT_EQ(p.messages.errors[0], p.path(kParGen) + ": the file is larger than 65536 bytes");
+    EXPECT_EQ(p.messages.errors[0], p.shownPath(kParGen) + ": the file is larger than 65536 bytes");
 }
 
 // OK whose write fails: the error names the file, the dialog stays open with
@@ -123,7 +123,7 @@ TEST_F(ParGenBadInput, OkThatCannotWriteShowsItAndKeepsTheEarlierFile) {
         EXPECT_EQ(child<QLineEdit>("E_IP4")->text(), "9");
     });
     ASSERT_EQ(p.messages.errors.size(), 1);
-    EXPECT_EQ(p.messages.errors[0], "Cannot save the file \"" + p.path(kParGen) + "\": File too large");
+    EXPECT_EQ(p.messages.errors[0], "Cannot save the file \"" + p.shownPath(kParGen) + "\": File too large");
     EXPECT_EQ(p.readFile(kParGen), earlier);
     EXPECT_EQ(snapshot(p.folder()), before);
 }
@@ -141,7 +141,7 @@ TEST_F(ParGenBadInput, OkThroughARegularFileShowsIt) {
         EXPECT_TRUE(dialog().isVisible());
     });
     ASSERT_EQ(p.messages.errors.size(), 1);
-    EXPECT_TRUE(p.messages.errors[0].startsWith("Cannot save the file \"" + p.path(kParGen) + "\": "))
+    EXPECT_TRUE(p.messages.errors[0].startsWith("Cannot save the file \"" + p.shownPath(kParGen) + "\": "))
         << p.messages.errors[0].toStdString();
     EXPECT_EQ(p.readFile("PROJECTS/Line3"), "not a folder");
     EXPECT_EQ(QDir(p.path("PROJECTS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

@@ -133,7 +133,7 @@ TEST(UpdateDeviceBadInput, ImageThatCannotBeWrittenIsShown) {
             s.updateDevice();
         }
         ASSERT_EQ(s.p.messages.errors.size(), 1) << o.what;
-        const QString prefix = "Cannot save the file \"" + s.p.path(kBank) + "\": ";
+        const QString prefix = "Cannot save the file \"" + s.p.shownPath(kBank) + "\": ";
         EXPECT_TRUE(s.p.messages.errors[0].startsWith(prefix))
             << o.what << ": " << s.p.messages.errors[0].toStdString();
         if (o.reason) {
@@ -150,7 +150,7 @@ TEST(ImageWriter, DeviceFailingPartWayIsReported) {
     s.p.start();
     USaveBincc bin(s.p.state());
     bin.Compile_Configuration();
-    const QString name = USaveBincc::imagePath(s.p.state());
+    const QString name = QDir::toNativeSeparators(USaveBincc::imagePath(s.p.state()));
     for (qint64 capacity : cutPoints(USaveBincc::Image_Size)) {
         FailingDevice device(capacity);
         try {

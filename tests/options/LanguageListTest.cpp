@@ -3,9 +3,26 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace {
+
+// Windows, unlike Linux, holds no file named after a device, and lets only
+// privileged users make symbolic links.
+bool isWindows() {
+    return QDir::separator() == QLatin1Char('\\');
+}
+
+// A symbolic link (QFile::link makes a shortcut on Windows, which is a plain
+// file to all but the desktop shell); false when the system refused one.
+bool makeSymLink(const QString &target, const QString &link) {
+    std::error_code error;
+    std::filesystem::create_symlink(std::filesystem::path(target.toStdU16String()),
+                                    std::filesystem::path(link.toStdU16String()), error);
+    return !error;
+}
 
 class LanguageFolder : public ::testing::Test {
 protected:
@@ -20,14 +37,17 @@ protected:
 
 TEST_F(LanguageFolder, ListsWritableRegularLanguageFilesSortedWithoutCase) {
     for (const char *name : {"english.lng", "Deutsch.lng", "Italiano.lng", "ZH.lng", "b.lng", "Readme.txt", "x.lng.bak",
-                             "Upper.LNG", ".lng", ".Hidden.lng", "nul.lng", "Evil..lng"})
+                             "Upper.LNG", ".lng", ".Hidden.lng", "Evil..lng"})
         touch(QLatin1String(name));
+    if (!isWindows())
+        touch(QStringLiteral("nul.lng"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Folder.lng")));
     touch(QStringLiteral("Francais.lng"));
     ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("Francais.lng")),
                                       QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("Italiano.lng")), path(QStringLiteral("Link.lng"))));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("Missing.lng")), path(QStringLiteral("Broken.lng"))));
+    const bool linked = makeSymLink(path(QStringLiteral("Italiano.lng")), path(QStringLiteral("Link.lng"))) &&
+                        makeSymLink(path(QStringLiteral("Missing.lng")), path(QStringLiteral("Broken.lng")));
+    ASSERT_TRUE(linked || isWindows());
 
     EXPECT_EQ(LanguageList::listFiles(dir.path()),
               QStringList({".Hidden.lng", "b.lng", "Deutsch.lng", "english.lng", "Italiano.lng", "ZH.lng"}));

@@ -104,7 +104,7 @@ TEST_F(Projects, ListHoldsOnlyFoldersInFileSystemOrder) {
 // A name that passes names an entry directly in its folder: never a path of its
 // own, and never one of the program's resources (a leading ":" in Qt).
 TEST(ProjectNames, PlainNamesStayInTheirFolder) {
-    const QDir folder(QStringLiteral("/cfg/LANGUAGE"));
+    const QDir folder(QDir::rootPath() + QStringLiteral("cfg/LANGUAGE"));
     const std::pair<const char *, bool> cases[] = {
         {"Deutsch", true}, {"Line 3", true}, {"a:b", false}, {":", false},         {": x", false},
         {":flags", false}, {"..", false},    {"a/b", false}, {"", false},          {"/tmp", false},

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -21,6 +22,20 @@ void execAndReport(QDialog &dialog, const std::function<void(QWidget *)> &action
     dialog.exec();
     std::printf("after exec: modal=%d visible=%d ms=%lld\n", QApplication::activeModalWidget() != nullptr,
                 dialog.isVisible(), static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+}
+
+// Not a test of the helper: how long the platform takes to take a shown dialog
+// down (Wine without a window manager waits two seconds for one), which the
+// parent allows for when it times the closing.
+TEST(Probe, HideTime) {
+    QDialog dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QElapsedTimer clock;
+    clock.start();
+    dialog.hide();
+    std::printf("hide ms=%lld\n", static_cast<long long>(clock.elapsed()));
     std::fflush(stdout);
 }
 

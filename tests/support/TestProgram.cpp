@@ -20,6 +20,10 @@ QString TestProgram::path(const QString &relative) const {
     return QDir(m_dir.path()).filePath(relative);
 }
 
+QString TestProgram::shownPath(const QString &relative) const {
+    return QDir::toNativeSeparators(path(relative));
+}
+
 void TestProgram::writeFile(const QString &relative, const QByteArray &bytes) const {
     const QString full = path(relative);
     QDir().mkpath(QFileInfo(full).path());

@@ -18,6 +18,8 @@ public:
 
     QString folder() const { return m_dir.path(); }
     QString path(const QString &relative) const;
+    // The same path as the program shows it to the user, in the system's own separators.
+    QString shownPath(const QString &relative) const;
     // Writes a file below the program folder, creating its folders.
     void writeFile(const QString &relative, const QByteArray &bytes) const;
     QByteArray readFile(const QString &relative) const;

@@ -127,9 +127,11 @@ TEST_F(Wizard, PassedTestLeadsToOptionsAndTheUpdaterGetsTheAddress) {
     child<QCheckBox>("CB_Read_Firm")->setChecked(false);
     click("Btn_Update");
     ASSERT_EQ(starter.programs.size(), 1);
-    EXPECT_EQ(starter.programs[0], QDir(p.folder()).filePath("TCP_40311_Update"));
-    EXPECT_EQ(starter.parameters[0], QStringLiteral("127.0.0.2 2007 FW NO PW PR \"%1\" \"%2\"")
-                                         .arg(p.path("MASTER/sim40311.sim"), p.path("PROJECTS/Line3/bin/bank.bin")));
+    EXPECT_EQ(starter.programs[0], QDir(p.folder()).filePath(QStringLiteral("TCP_40311_Update" CQ_EXE_SUFFIX)));
+    // The updater reads the paths as the system writes them.
+    EXPECT_EQ(starter.parameters[0],
+              QStringLiteral("127.0.0.2 2007 FW NO PW PR \"%1\" \"%2\"")
+                  .arg(p.shownPath("MASTER/sim40311.sim"), p.shownPath("PROJECTS/Line3/bin/bank.bin")));
     EXPECT_TRUE(onOptionsPage());
     wizard().hide();
 

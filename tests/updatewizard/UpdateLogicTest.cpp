@@ -3,6 +3,7 @@
 #include "updatewizard/PingTest.h"
 #include "updatewizard/UpdaterCommand.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,8 +140,10 @@ TEST(UpdaterCommandLine, EightTokensWithPlaceholdersAndQuotedPaths) {
          "/my cfg/PROJECTS/Line 3/bin/bank.bin",
          R"(1.2.3.4 2007 NO FR NO PR "/my cfg/MASTER/sim40311.sim" "/my cfg/PROJECTS/Line 3/bin/bank.bin")"},
     };
+    // The paths go out as the system writes them, for the updater to open.
     for (const Case &c : cases)
-        EXPECT_EQ(updaterParameters(c.address, c.options, c.firmware, c.image), c.expected) << c.what;
+        EXPECT_EQ(updaterParameters(c.address, c.options, c.firmware, c.image), QDir::toNativeSeparators(c.expected))
+            << c.what;
 }
 
 } // namespace

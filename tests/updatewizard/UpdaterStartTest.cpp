@@ -4,7 +4,6 @@
 #include "updatewizard/UBootTCP.h"
 #include "widgets/LbButton.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -49,7 +48,7 @@ TEST(UpdaterStart, MissingUpdaterShowsAnErrorBoxNamingTheFile) {
     QTest::mouseClick(wizard.findChild<LbButton *>(QStringLiteral("Btn_Next")), Qt::LeftButton);
     QTest::mouseClick(wizard.findChild<LbButton *>(QStringLiteral("Btn_Update")), Qt::LeftButton);
 
-    const QString updater = QDir::toNativeSeparators(QDir(p.folder()).filePath(QStringLiteral("TCP_40311_Update")));
+    const QString updater = p.shownPath(QStringLiteral("TCP_40311_Update" CQ_EXE_SUFFIX));
     EXPECT_EQ(messages.errors, QStringList({QStringLiteral("Cannot start %1: the file does not exist").arg(updater)}));
     EXPECT_EQ(messages.busyCursor, QList<bool>({false})) << "the error box appeared under the wait cursor";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
