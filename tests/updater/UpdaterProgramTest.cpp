@@ -38,6 +38,15 @@ Outcome runUpdater(const QStringList &tokens) {
     return o;
 }
 
+// The run with the file at tokens[index] replaced by path, which does not
+// exist: it fails and names the path as it was given.
+void expectFileMissing(QStringList tokens, int index, const QString &path) {
+    tokens[index] = path;
+    const Outcome o = runUpdater(tokens);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(o.output.contains("result: file missing: " + path)) << o.output.toStdString();
+}
+
 class UpdaterProgram : public ::testing::Test {
 protected:
     QString local(const char *name, const QByteArray &bytes) { return writeLocalFile(files.path(), name, bytes); }
@@ -69,16 +78,13 @@ TEST_F(UpdaterProgram, AFailedStepEndsWithExitCodeOne) {
     QByteArray other = image;
     other[2047] = 'x';
     server.putFile("bank.bin", other);
-    Outcome o = runUpdater(tokens(server.port(), {"NO", "NO", "NO", "PR"}));
+    const Outcome o = runUpdater(tokens(server.port(), {"NO", "NO", "NO", "PR"}));
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_TRUE(o.output.endsWith("result: read-back differs from the file at byte offset 2047\n"))
         << o.output.toStdString();
 
-    QStringList missing = tokens(server.port(), {"FW", "NO", "NO", "NO"});
-    missing[6] = QDir(files.path()).filePath("MASTER/sim40311.sim");
-    o = runUpdater(missing);
-    EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(o.output.contains("result: file missing: " + missing[6])) << o.output.toStdString();
+    expectFileMissing(tokens(server.port(), {"FW", "NO", "NO", "NO"}), 6,
+                      QDir(files.path()).filePath("MASTER/sim40311.sim"));
 }
 
 // Every line it prints, the same on every system: no carriage return, no line
@@ -139,15 +145,11 @@ TEST_F(UpdaterProgram, PathsWithLettersBeyondTheAnsiPageArriveIntact) {
                             "PR",
                             writeLocalFile(folder, "sim40311.sim", firmware),
                             writeLocalFile(folder, "bank.bin", image)};
-    Outcome o = runUpdater(words);
+    const Outcome o = runUpdater(words);
     EXPECT_EQ(o.exitCode, 0) << o.output.toStdString();
     EXPECT_TRUE(server.file("bank.bin") == image);
 
-    QStringList missing = words;
-    missing[7] = QDir(folder).filePath(QStringLiteral("\u540D.bin"));
-    o = runUpdater(missing);
-    EXPECT_EQ(o.exitCode, 1);
-    EXPECT_TRUE(o.output.contains("result: file missing: " + missing[7])) << o.output.toStdString();
+    expectFileMissing(words, 7, QDir(folder).filePath(QStringLiteral("\u540D.bin")));
 }
 
 // Started as the wizard starts it: its command line, the paths quoted, through
