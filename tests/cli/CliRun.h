@@ -45,3 +45,12 @@ inline void writeBytes(const QString &path, const QByteArray &bytes) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
 }
+
+// Commands that read the folder's ParGen.xml before anything else, each with
+// its arguments: the ones an unreadable parameter file must stop with exit 2.
+inline QList<QStringList> parameterFileReaders(const QString &folder, const QString &target) {
+    return {{QStringLiteral("compile"), folder},
+            {QStringLiteral("check"), folder},
+            {QStringLiteral("export-gsd"), folder, target},
+            {QStringLiteral("export-eip-eds"), folder, target}};
+}

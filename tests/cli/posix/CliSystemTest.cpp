@@ -54,11 +54,7 @@ TEST(CliSystem, AFileWithoutPermissionIsUnreadable) {
     ParGenFile::write(parGen, ParGenSettings::dialogDefaults());
     ASSERT_TRUE(QFile::setPermissions(parGen, {}));
     const QString target = QDir(folder).filePath(QStringLiteral("out.eds"));
-    const QList<QStringList> lines = {{QStringLiteral("compile"), folder},
-                                      {QStringLiteral("check"), folder},
-                                      {QStringLiteral("export-gsd"), folder, target},
-                                      {QStringLiteral("export-eip-eds"), folder, target}};
-    for (const QStringList &line : lines) {
+    for (const QStringList &line : parameterFileReaders(folder, target)) {
         const CliRun run = runCli(line, asNobody);
         EXPECT_EQ(run.exitCode, 2) << line.join(' ').toStdString();
         EXPECT_EQ(run.err, QStringLiteral("cq40311-cli: %1: Permission denied\n").arg(parGen))

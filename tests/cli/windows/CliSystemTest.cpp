@@ -44,11 +44,7 @@ TEST(CliSystem, AFileAnotherProgramHoldsLockedIsUnreadable) {
                                       GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const QString target = QDir(folder).filePath(QStringLiteral("out.eds"));
-    const QList<QStringList> lines = {{QStringLiteral("compile"), folder},
-                                      {QStringLiteral("check"), folder},
-                                      {QStringLiteral("export-gsd"), folder, target},
-                                      {QStringLiteral("export-eip-eds"), folder, target}};
-    for (const QStringList &line : lines) {
+    for (const QStringList &line : parameterFileReaders(folder, target)) {
         const CliRun run = runCli(line);
         EXPECT_EQ(run.exitCode, 2) << line.join(' ').toStdString();
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("cq40311-cli: %1: ").arg(QDir::toNativeSeparators(parGen))))
