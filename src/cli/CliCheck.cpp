@@ -32,7 +32,12 @@ int runCheck(CliContext &c) {
         result = ExitUnreadable;
     } else if (QFileInfo::exists(parGen)) {
         const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, c.texts); });
-        note(report(c, QStringLiteral("ParGen.xml"), outcome.verdict));
+        // Warnings follow the file's line and never change the exit code.
+        const FileCheck check{QStringLiteral("ParGen.xml"), outcome.verdict,
+                              outcome.parsed ? parGenWarnings(parGen) : QStringList()};
+        for (const QString &line : check.lines())
+            c.out << line << "\n";
+        note(!check.failure);
         parGenUsable = outcome.parsed;
     }
     // Every built editor, so an editor the registry gains is checked without a change here.

@@ -1,9 +1,11 @@
 #include "descriptors/ConfigurationCheck.h"
 
 #include "base/CqError.h"
+#include "base/IntegerText.h"
 #include "comm/ParGenCheck.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenSettings.h"
+#include "descriptors/ConverterEds.h"
 #include "descriptors/UEds.h"
 #include "editors/ByteMap.h"
 #include "editors/DataAreas.h"
@@ -28,6 +30,19 @@ CheckVerdict checkParGenFile(const QString &path, const QStringList &texts) {
     if (!fault)
         return std::nullopt;
     return texts.value(fault->message) + fault->suffix;
+}
+
+QStringList parGenWarnings(const QString &path) {
+    const std::optional<ParGenDocument> document = ParGenDocument::load(path);
+    const ParGenSettings settings = ParGenSettings::fromDocument(*document);
+    return deviceNetPollWarnings(integerTextOr(settings.NB_Input, -1), integerTextOr(settings.NB_Output, -1));
+}
+
+QStringList FileCheck::lines() const {
+    QStringList out{line()};
+    for (const QString &warning : warnings)
+        out << fileName + QStringLiteral(": warning: ") + warning;
+    return out;
 }
 
 namespace {
@@ -87,7 +102,8 @@ QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringLis
     bool parGenUsable = true;
     if (QFileInfo(parGen).isFile()) {
         const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, texts); });
-        checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict};
+        checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict,
+                            outcome.parsed ? parGenWarnings(parGen) : QStringList()};
         parGenUsable = outcome.parsed;
     }
     // Every built editor, so an editor the registry gains is checked without a change here.
@@ -98,7 +114,7 @@ QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringLis
             !parGenUsable && dependsOnParGen(*declaration)
                 ? CheckVerdict(notCheckedWithoutParGen())
                 : checkOutcome([&] { return checkEditorFile(*declaration, dir, texts); }).verdict;
-        checks << FileCheck{declaration->fileName, verdict};
+        checks << FileCheck{declaration->fileName, verdict, {}};
     }
     return checks;
 }

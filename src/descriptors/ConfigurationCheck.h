@@ -28,12 +28,19 @@ CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &f
 // The line of an editor that needs a ParGen.xml which could not be read.
 QString notCheckedWithoutParGen();
 
+// What a ParGen.xml that could be read sets up but not every DeviceNet master
+// takes: warnings, never failures.
+QStringList parGenWarnings(const QString &path);
+
 // The verdict on one file of a configuration.
 struct FileCheck {
     QString fileName;
     CheckVerdict failure; // nothing: the file passes
+    QStringList warnings; // what passes but may not work with every peer
     // "<file>: OK" or "<file>: <first failure>".
     QString line() const { return fileName + QStringLiteral(": ") + failure.value_or(QStringLiteral("OK")); }
+    // line(), then "<file>: warning: <text>" for each warning.
+    QStringList lines() const;
 };
 
 // ParGen.xml and every built editor's file present in folder, in that order,

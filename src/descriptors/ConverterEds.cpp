@@ -6,9 +6,12 @@
 #include "descriptors/ConverterIdentity.h"
 #include "platform/AnsiText.h"
 
+#include <optional>
+
 namespace {
 
 namespace Eip = ConverterIdentity::EtherNetIP;
+namespace Dnet = ConverterIdentity::DeviceNet;
 
 const QString kEntryIndent(8, QLatin1Char(' '));
 const QString kFieldIndent(16, QLatin1Char(' '));
@@ -32,6 +35,11 @@ QString hex(quint32 value, int digits) {
 // The two hexadecimal digits of an instance in a path.
 QString pathByte(int instance) {
     return hex(quint32(instance), 2).mid(2);
+}
+
+// The bytes of a path written as space-separated hexadecimal pairs.
+int pathSize(const QString &path) {
+    return int(path.count(QLatin1Char(' '))) + 1;
 }
 
 void comment(QStringList &out, const QString &text) {
@@ -69,13 +77,17 @@ void requireSizes(const ConverterEdsInputs &in) {
                               .arg(ParGenSettings::MaxBytes));
 }
 
-void banner(QStringList &out, const QString &side, const ConverterEdsInputs &in) {
+void banner(QStringList &out, const QString &side, const QStringList &about) {
     comment(out, QStringLiteral("Electronic Data Sheet of the %1, %2").arg(ConverterIdentity::ProductName, side));
-    comment(out, QStringLiteral("Written by %1 %2 for %3 EtherNet/IP input and %4 output bytes.")
-                     .arg(UComon::SW_Code, UComon::SW_Version)
-                     .arg(in.inputBytes)
-                     .arg(in.outputBytes));
+    comment(out, QStringLiteral("Written by %1 %2.").arg(UComon::SW_Code, UComon::SW_Version));
+    for (const QString &line : about)
+        comment(out, line);
     comment(out, QStringLiteral("The vendor code and vendor name are invented: they belong to no real vendor."));
+}
+
+void classification(QStringList &out, const QString &network) {
+    section(out, "Device Classification");
+    keyword(out, QStringLiteral("Class1"), network);
 }
 
 void fileAndDevice(QStringList &out, const QString &description, const QDateTime &written) {
@@ -114,9 +126,8 @@ struct Parameter {
 };
 
 void parameter(QStringList &out, int number, const Parameter &p) {
-    const QString link = p.link.isEmpty()
-                             ? QStringLiteral(",")
-                             : QString::number(p.link.count(QLatin1Char(' ')) + 1) + QLatin1Char(',') + quoted(p.link);
+    const QString link =
+        p.link.isEmpty() ? QStringLiteral(",") : QString::number(pathSize(p.link)) + QLatin1Char(',') + quoted(p.link);
     entry(out, QStringLiteral("Param%1").arg(number),
           {{QStringLiteral("0"), QStringLiteral("reserved, shall be 0")},
            {link, QStringLiteral("link path size, link path")},
@@ -132,24 +143,34 @@ void parameter(QStringList &out, int number, const Parameter &p) {
            {QString(), QStringLiteral("decimal places")}});
 }
 
-// An assembly of size bytes, one member per byte.
-void assembly(QStringList &out, int instance, const QString &name, qint32 size, const QString &member) {
-    QList<Field> fields = {
-        {quoted(name), QStringLiteral("name")},
-        {quoted(QStringLiteral("20 04 24 %1 30 03").arg(pathByte(instance))), QStringLiteral("path")},
-        {QString::number(size), QStringLiteral("size in bytes")},
-        {hex(0, 4), QStringLiteral("descriptor")},
-        {QString(), QStringLiteral("reserved")},
-        {QString(),
-         size > 0 ? QStringLiteral("reserved; then one member per byte") : QStringLiteral("reserved; no members")}};
-    for (qint32 i = 0; i < size; ++i)
-        fields.append({QStringLiteral("8,") + member, QString()});
-    entry(out, QStringLiteral("Assem%1").arg(instance), fields);
+// An assembly without members: its size is a number, or empty when the
+// connection that carries it sets it.
+void assembly(QStringList &out, int instance, const QString &name, const std::optional<qint32> &size) {
+    entry(out, QStringLiteral("Assem%1").arg(instance),
+          {{quoted(name), QStringLiteral("name")},
+           {quoted(QStringLiteral("20 04 24 %1 30 03").arg(pathByte(instance))), QStringLiteral("path")},
+           {size ? QString::number(*size) : QString(),
+            size ? QStringLiteral("size in bytes") : QStringLiteral("size: set by the connection")},
+           {hex(0, 4), QStringLiteral("descriptor")},
+           {QString(), QStringLiteral("reserved")},
+           {QString(), QStringLiteral("reserved; no members")}});
 }
 
 QString pathOf(int config, int consumed, int produced) {
     return quoted(
         QStringLiteral("20 04 24 %1 2C %2 2C %3").arg(pathByte(config), pathByte(consumed), pathByte(produced)));
+}
+
+// The parameters the connections refer to, by number.
+enum EipParam { RpiParam = 1, InputSizeParam, OutputSizeParam };
+
+QString paramRef(EipParam p) {
+    return QStringLiteral("Param%1").arg(int(p));
+}
+
+// RPI, size and format of one direction.
+QString direction(const QString &size, const QString &format) {
+    return paramRef(RpiParam) + QLatin1Char(',') + size + QLatin1Char(',') + format;
 }
 
 struct Connection {
@@ -168,7 +189,8 @@ void connection(QStringList &out, int number, const Connection &c) {
           {{hex(c.transport, 8), c.transportText},
            {hex(c.parameters, 8), c.parametersText},
            {c.originatorToTarget, QStringLiteral("O->T RPI, size, format")},
-           {QStringLiteral("Param3,,Assem%1").arg(Eip::InputAssembly), QStringLiteral("T->O RPI, size, format")},
+           {direction(paramRef(InputSizeParam), QStringLiteral("Assem%1").arg(Eip::InputAssembly)),
+            QStringLiteral("T->O RPI, size, format")},
            {QStringLiteral(","), QStringLiteral("config #1 size, format")},
            {c.configuration2, QStringLiteral("config #2 size, format")},
            {quoted(QLatin1String(c.name)), QStringLiteral("connection name")},
@@ -176,13 +198,16 @@ void connection(QStringList &out, int number, const Connection &c) {
            {pathOf(Eip::ConfigAssembly, c.consumed, Eip::InputAssembly), QStringLiteral("path")}});
 }
 
-void connections(QStringList &out, const ConverterEdsInputs &in) {
+// The same three connections for every configuration: their sizes are the
+// parameters a scanner's project sets per device, so a side that carries no
+// bytes is a 0-byte heartbeat, never a missing connection.
+void connections(QStringList &out) {
     const QString cyclic = QStringLiteral("class 1, cyclic, ");
-    const QString heartbeat = QStringLiteral("Param3,0,");
+    const QString heartbeat = direction(QStringLiteral("0"), QString());
     const Connection all[] = {
         {"Exclusive Owner", 0x04010002, cyclic + QStringLiteral("exclusive owner"), 0x44640405,
          QStringLiteral("fixed sizes, O->T run/idle header, T->O multicast or point to point"),
-         QStringLiteral("Param3,,Assem%1").arg(Eip::OutputAssembly),
+         direction(paramRef(OutputSizeParam), QStringLiteral("Assem%1").arg(Eip::OutputAssembly)),
          QStringLiteral(",Assem%1").arg(Eip::ConfigAssembly), Eip::OutputAssembly},
         {"Input Only", 0x02010002, cyclic + QStringLiteral("input only"), 0x44640305,
          QStringLiteral("O->T heartbeat, T->O fixed size, multicast or point to point"), heartbeat, QStringLiteral(","),
@@ -192,22 +217,21 @@ void connections(QStringList &out, const ConverterEdsInputs &in) {
          Eip::ListenOnlyHeartbeat},
     };
     int number = 0;
-    for (const Connection &c : all) {
-        // Every connection carries the input assembly; only the owner also sends output bytes.
-        if (in.inputBytes == 0) {
-            comment(out, QStringLiteral("No %1 connection: the converter has no input bytes (assembly %2) to send.")
-                             .arg(QLatin1String(c.name))
-                             .arg(Eip::InputAssembly));
-            continue;
-        }
-        if (c.consumed == Eip::OutputAssembly && in.outputBytes == 0) {
-            comment(out, QStringLiteral("No %1 connection: the converter has no output bytes (assembly %2) to receive.")
-                             .arg(QLatin1String(c.name))
-                             .arg(Eip::OutputAssembly));
-            continue;
-        }
+    for (const Connection &c : all)
         connection(out, ++number, c);
-    }
+}
+
+// A connection size: a parameter of the scanner's project, defaulting to this configuration's size.
+Parameter sizeParameter(const QString &name, int assemblyInstance, qint32 configured) {
+    return {{},
+            0,
+            0xC7,
+            QStringLiteral("UINT"),
+            2,
+            name,
+            QStringLiteral("byte"),
+            QStringLiteral("Bytes of assembly %1, as the converter's configuration sets them").arg(assemblyInstance),
+            QStringLiteral("0,%1,%2").arg(ParGenSettings::MaxBytes).arg(configured)};
 }
 
 QByteArray crlfBytes(const QStringList &lines) {
@@ -220,33 +244,17 @@ QByteArray crlfBytes(const QStringList &lines) {
 QStringList etherNetIpEdsLines(const ConverterEdsInputs &in) {
     requireSizes(in);
     QStringList out;
-    banner(out, QStringLiteral("EtherNet/IP adapter"), in);
+    banner(
+        out, QStringLiteral("EtherNet/IP adapter"),
+        {QStringLiteral("One file for every configuration: the connection sizes are parameters that the scanner's"),
+         QStringLiteral("project sets per device; they default to this configuration's %1 input and %2 output bytes.")
+             .arg(in.inputBytes)
+             .arg(in.outputBytes)});
     fileAndDevice(out, ConverterIdentity::ProductName + QStringLiteral(", EtherNet/IP adapter"), in.written);
-    section(out, "Device Classification");
-    keyword(out, QStringLiteral("Class1"), QStringLiteral("EtherNetIP"));
+    classification(out, QStringLiteral("EtherNetIP"));
 
     section(out, "Params");
-    parameter(out, 1,
-              {{},
-               0,
-               0xD1,
-               QStringLiteral("BYTE"),
-               1,
-               QStringLiteral("Input Data"),
-               {},
-               QStringLiteral("A byte the DeviceNet master wrote"),
-               QStringLiteral(",,0")});
-    parameter(out, 2,
-              {{},
-               0,
-               0xD1,
-               QStringLiteral("BYTE"),
-               1,
-               QStringLiteral("Output Data"),
-               {},
-               QStringLiteral("A byte for the DeviceNet master"),
-               QStringLiteral(",,0")});
-    parameter(out, 3,
+    parameter(out, RpiParam,
               {{},
                0,
                0xC8,
@@ -256,18 +264,20 @@ QStringList etherNetIpEdsLines(const ConverterEdsInputs &in) {
                QStringLiteral("microsecond"),
                QStringLiteral("Requested packet interval"),
                QStringLiteral("%1,%2,%3").arg(Eip::RpiMinimum).arg(Eip::RpiMaximum).arg(Eip::RpiDefault)});
+    parameter(out, InputSizeParam, sizeParameter(QStringLiteral("Input Size"), Eip::InputAssembly, in.inputBytes));
+    parameter(out, OutputSizeParam, sizeParameter(QStringLiteral("Output Size"), Eip::OutputAssembly, in.outputBytes));
 
     section(out, "Assembly");
     keyword(out, QStringLiteral("Object_Name"), quoted(QStringLiteral("Assembly Object")));
     keyword(out, QStringLiteral("Object_Class_Code"), QStringLiteral("0x04"));
-    assembly(out, Eip::InputAssembly, QStringLiteral("Input"), in.inputBytes, QStringLiteral("Param1"));
-    assembly(out, Eip::OutputAssembly, QStringLiteral("Output"), in.outputBytes, QStringLiteral("Param2"));
-    assembly(out, Eip::ConfigAssembly, QStringLiteral("Configuration"), 0, QString());
+    assembly(out, Eip::InputAssembly, QStringLiteral("Input"), std::nullopt);
+    assembly(out, Eip::OutputAssembly, QStringLiteral("Output"), std::nullopt);
+    assembly(out, Eip::ConfigAssembly, QStringLiteral("Configuration"), 0);
 
     section(out, "Connection Manager");
     keyword(out, QStringLiteral("Object_Name"), quoted(QStringLiteral("Connection Manager Object")));
     keyword(out, QStringLiteral("Object_Class_Code"), QStringLiteral("0x06"));
-    connections(out, in);
+    connections(out);
 
     section(out, "Port");
     entry(out, QStringLiteral("Port1"),
@@ -281,8 +291,16 @@ QStringList etherNetIpEdsLines(const ConverterEdsInputs &in) {
 QStringList deviceNetEdsLines(const ConverterEdsInputs &in) {
     requireSizes(in);
     QStringList out;
-    banner(out, QStringLiteral("DeviceNet slave"), in);
+    const QStringList warnings = deviceNetPollWarnings(in.inputBytes, in.outputBytes);
+    QStringList about = {
+        QStringLiteral("Polled I/O of %1 input and %2 output bytes (the EtherNet/IP output and input bytes).")
+            .arg(in.outputBytes)
+            .arg(in.inputBytes)};
+    for (const QString &warning : warnings)
+        about << QStringLiteral("Warning: ") + warning + QLatin1Char('.');
+    banner(out, QStringLiteral("DeviceNet slave"), about);
     fileAndDevice(out, ConverterIdentity::ProductName + QStringLiteral(", DeviceNet slave"), in.written);
+    classification(out, QStringLiteral("DeviceNet"));
 
     section(out, "IO_Info");
     keyword(out, QStringLiteral("Default"), QStringLiteral("0x0001"));
@@ -291,21 +309,24 @@ QStringList deviceNetEdsLines(const ConverterEdsInputs &in) {
            {QStringLiteral("1"), QStringLiteral("default input: Input1")},
            {QStringLiteral("1"), QStringLiteral("default output: Output1")}});
     // The master's input is what the EtherNet/IP scanner writes, its output what the scanner reads.
-    const auto io = [&](const char *key, qint32 size, const char *name, const QString &help) {
+    const auto io = [&](const char *key, qint32 size, const char *name, int instance, const QString &help) {
         if (size == 0)
             comment(out,
                     QStringLiteral("%1 carries no bytes: the EtherNet/IP side sets none.").arg(QLatin1String(key)));
+        const QString path = QStringLiteral("20 04 24 %1 30 03").arg(pathByte(instance));
         entry(out, QLatin1String(key),
               {{QString::number(size), QStringLiteral("size in bytes")},
                {QStringLiteral("0"), QStringLiteral("bits used: all")},
                {QStringLiteral("0x0001"), QStringLiteral("polled I/O")},
                {quoted(QLatin1String(name)), QStringLiteral("name")},
-               {QStringLiteral("0"), QStringLiteral("path size")},
-               {quoted(QString()), QStringLiteral("path")},
+               {QString::number(pathSize(path)), QStringLiteral("path size")},
+               {quoted(path), QStringLiteral("path: assembly %1").arg(instance)},
                {quoted(help), QStringLiteral("help string")}});
     };
-    io("Input1", in.outputBytes, "Poll Input", QStringLiteral("The EtherNet/IP scanner's output bytes"));
-    io("Output1", in.inputBytes, "Poll Output", QStringLiteral("The EtherNet/IP scanner's input bytes"));
+    io("Input1", in.outputBytes, "Poll Input", Dnet::PollInputAssembly,
+       QStringLiteral("The EtherNet/IP scanner's output bytes"));
+    io("Output1", in.inputBytes, "Poll Output", Dnet::PollOutputAssembly,
+       QStringLiteral("The EtherNet/IP scanner's input bytes"));
 
     section(out, "Params");
     parameter(out, 1,
@@ -333,6 +354,23 @@ QStringList deviceNetEdsLines(const ConverterEdsInputs &in) {
         rates.append({QStringLiteral("%1,%2").arg(i).arg(quoted(ParGenSettings::BaudRates[i])), QString()});
     entry(out, QStringLiteral("Enum2"), rates);
     return out;
+}
+
+QStringList deviceNetPollWarnings(qint32 inputBytes, qint32 outputBytes) {
+    QStringList warnings;
+    const auto warn = [&](const char *direction, qint32 size, const char *etherNetIpSide) {
+        if (size > Dnet::PollSizeLimit && size <= ParGenSettings::MaxBytes)
+            warnings << QStringLiteral("DeviceNet poll %1 of %2 bytes (the EtherNet/IP %3 bytes) exceeds %4 bytes, the "
+                                       "largest many DeviceNet masters accept per slave")
+                            .arg(QLatin1String(direction))
+                            .arg(size)
+                            .arg(QLatin1String(etherNetIpSide))
+                            .arg(Dnet::PollSizeLimit);
+    };
+    // The master's input is the scanner's output.
+    warn("input", outputBytes, "output");
+    warn("output", inputBytes, "input");
+    return warnings;
 }
 
 QByteArray etherNetIpEdsBytes(const ConverterEdsInputs &in) {

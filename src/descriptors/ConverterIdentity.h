@@ -49,6 +49,14 @@ inline constexpr quint32 RpiDefault = 100000;
 namespace DeviceNet {
 // The node addresses the converter takes are those the dialog admits.
 inline constexpr int MaxNodeAddress = ParGenSettings::MaxNodeAddress;
+// One buffer per direction serves both networks, so the polled connection
+// names the EtherNet/IP side's assemblies: the master reads the scanner's
+// output assembly and writes the scanner's input assembly.
+inline constexpr int PollInputAssembly = EtherNetIP::OutputAssembly;
+inline constexpr int PollOutputAssembly = EtherNetIP::InputAssembly;
+// The largest poll size many DeviceNet masters accept per slave; the
+// converter takes more, so a larger size is a warning, not a fault.
+inline constexpr int PollSizeLimit = 255;
 } // namespace DeviceNet
 
 } // namespace ConverterIdentity

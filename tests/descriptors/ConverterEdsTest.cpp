@@ -53,8 +53,8 @@ TEST_P(ConverterEdsFiles, AreByteExact) {
 INSTANTIATE_TEST_SUITE_P(Configurations, ConverterEdsFiles,
                          testing::Values(Case{"Typical", "100", "10", "12", 1}, Case{"Empty", "0", "0", "0", 0},
                                          Case{"Full", "455", "455", "63", 2},
-                                         // Only the output is empty: the owner connection goes, the others stay.
-                                         Case{"NoOutput", "8", "0", "5", 2}),
+                                         // One side empty: the owner connection stays, with a 0-byte heartbeat.
+                                         Case{"NoOutput", "8", "0", "5", 2}, Case{"NoInput", "0", "455", "7", 0}),
                          [](const testing::TestParamInfo<Case> &param) { return std::string(param.param.name); });
 
 QStringList lines(const QByteArray &bytes) {
@@ -76,12 +76,13 @@ TEST(ConverterEds, TheDeviceNetMasterReadsWhatTheScannerWritesAndTheReverse) {
     EXPECT_EQ(firstField(dnet, QStringLiteral("Output1")), QStringLiteral("100")); // the scanner's input bytes
     const QStringList eip =
         lines(converterExportBytes(ConverterExport::EtherNetIpEds, folder.state, ConverterFolder::when()));
-    const qsizetype in = eip.indexOf(QStringLiteral("        Assem100 ="));
-    const qsizetype out = eip.indexOf(QStringLiteral("        Assem150 ="));
+    // The connection sizes default to the configured ones: Param2 carries assembly 100, Param3 assembly 150.
+    const qsizetype in = eip.indexOf(QStringLiteral("        Param2 ="));
+    const qsizetype out = eip.indexOf(QStringLiteral("        Param3 ="));
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
-    EXPECT_TRUE(eip.at(in + 3).trimmed().startsWith(QStringLiteral("100,")));
-    EXPECT_TRUE(eip.at(out + 3).trimmed().startsWith(QStringLiteral("10,")));
+    EXPECT_TRUE(eip.at(in + 9).trimmed().startsWith(QStringLiteral("0,455,100,")));
+    EXPECT_TRUE(eip.at(out + 9).trimmed().startsWith(QStringLiteral("0,455,10,")));
 }
 
 TEST(ConverterEds, FilesAreAsciiWithCrLfLineEnds) {
