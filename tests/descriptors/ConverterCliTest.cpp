@@ -78,4 +78,17 @@ TEST(ConverterCli, RefusesAMissingOrOutOfRangeParameterFile) {
     }
 }
 
+// A warning of the check follows the file's line and leaves the exit code at 0.
+TEST(ConverterCli, CheckWarnsOfALargePollSizeAndPasses) {
+    ConverterFolder folder;
+    ParGenSettings s = ConverterFolder::typical();
+    s.NB_Output = QStringLiteral("300");
+    folder.write(s);
+    const ProcessRun r = cli({QStringLiteral("check"), folder.state.Folder_Project});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "ParGen.xml: OK\n"
+                                   "ParGen.xml: warning: DeviceNet poll input of 300 bytes (the EtherNet/IP output "
+                                   "bytes) exceeds 255 bytes, the largest many DeviceNet masters accept per slave\n");
+}
+
 } // namespace

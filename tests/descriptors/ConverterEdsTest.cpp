@@ -1,6 +1,7 @@
 // The EtherNet/IP and DeviceNet EDS of the configured converter.
 #include "ConverterSheetsSupport.h"
 #include "base/CqError.h"
+#include "descriptors/ConfigurationCheck.h"
 #include "descriptors/ConverterExports.h"
 #include "descriptors/GsdWriter.h"
 
@@ -155,6 +156,42 @@ TEST(ConverterEds, ReadTheFileByTheRecordsRules) {
         dnet.contains(QStringLiteral("                0,63,3,                 $ min, max, default data values")));
     EXPECT_TRUE(
         dnet.contains(QStringLiteral("                0,2,2,                  $ min, max, default data values")));
+}
+
+// A poll size above what many DeviceNet masters take is warned of, never refused;
+// a size the dialog refuses is its fault alone, not a warning too.
+TEST(ConfigurationCheck, WarnsOfPollSizesManyDeviceNetMastersRefuse) {
+    const auto warning = [](const char *direction, int size, const char *side) {
+        return QStringLiteral("DeviceNet poll %1 of %2 bytes (the EtherNet/IP %3 bytes) exceeds 255 bytes, the largest "
+                              "many DeviceNet masters accept per slave")
+            .arg(QLatin1String(direction))
+            .arg(size)
+            .arg(QLatin1String(side));
+    };
+    struct Sizes {
+        const char *input;
+        const char *output;
+        bool fails;
+        QStringList warnings;
+    };
+    const Sizes cases[] = {
+        {"255", "255", false, {}},
+        {"256", "10", false, {warning("output", 256, "input")}},
+        {"10", "300", false, {warning("input", 300, "output")}},
+        {"455", "455", false, {warning("input", 455, "output"), warning("output", 455, "input")}},
+        {"456", "300", true, {warning("input", 300, "output")}},
+    };
+    for (const Sizes &c : cases) {
+        ConverterFolder folder;
+        ParGenSettings s = ConverterFolder::typical();
+        s.NB_Input = QLatin1String(c.input);
+        s.NB_Output = QLatin1String(c.output);
+        folder.write(s);
+        const QList<FileCheck> checks = checkConfigurationFiles(folder.state.Folder_Project, folder.state.Text_Table);
+        ASSERT_EQ(checks.size(), 1) << c.input << "/" << c.output;
+        EXPECT_EQ(checks[0].failure.has_value(), c.fails) << c.input << "/" << c.output;
+        EXPECT_EQ(checks[0].warnings, c.warnings) << c.input << "/" << c.output;
+    }
 }
 
 } // namespace
