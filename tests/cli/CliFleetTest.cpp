@@ -8,7 +8,7 @@
 #include "comm/ParGenSettings.h"
 #include "image/ImageCompare.h"
 #include "image/USaveBincc.h"
-#include "updatewizard/DeviceList.h"
+#include "updater/DeviceList.h"
 
 #include <QDir>
 #include <QFile>
