@@ -111,6 +111,27 @@ TEST(DeviceListReader, TakesLinesCommentsAndFoldersRelativeToTheList) {
     EXPECT_EQ(d[2].folder, "/abs/Line3");
 }
 
+// A quoted field may hold a comma; blanks outside the quotes are ignored, inside
+// they are kept; an unquoted field reads as it always did.
+TEST(DeviceListReader, QuotedFieldsMayHoldCommas) {
+    const DeviceListResult result = DeviceList::parse("127.0.0.11,\"Line 3, east\"\n"
+                                                      " \"127.0.0.12\" , \" Line 4 ,west\" , \"fw/sim, new.sim\" \n"
+                                                      "127.0.0.13,Line 5 ,fw/old.sim\n",
+                                                      QStringLiteral("/plant/lists"));
+    ASSERT_TRUE(std::holds_alternative<QList<DeviceEntry>>(result))
+        << std::get<DeviceListError>(result).message.toStdString();
+    const QList<DeviceEntry> &d = std::get<QList<DeviceEntry>>(result);
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_EQ(d[0].folderText, "Line 3, east");
+    EXPECT_EQ(d[0].folder, "/plant/lists/Line 3, east");
+    EXPECT_EQ(d[1].addressText, "127.0.0.12");
+    EXPECT_EQ(d[1].address, 0x7f00000cu);
+    EXPECT_EQ(d[1].folderText, " Line 4 ,west");
+    EXPECT_EQ(d[1].firmware, "/plant/lists/fw/sim, new.sim");
+    EXPECT_EQ(d[2].folderText, "Line 5");
+    EXPECT_EQ(d[2].firmware, "/plant/lists/fw/old.sim");
+}
+
 TEST(DeviceListReader, ABadLineIsNamed) {
     const struct {
         const char *text;
@@ -134,6 +155,19 @@ TEST(DeviceListReader, ABadLineIsNamed) {
         {"127.0.0.11,A,fw/nul.sim\n", 1, "Windows cannot"},
         {"127.0.0.11,Line3./x\n", 1, "Windows cannot"},
         {"127.0.0.11,Line<3>\n", 1, "Windows cannot"},
+        // Four numbers that are no one converter's address: a write there reaches none or the whole segment.
+        {"127.0.0.11,A\n224.0.0.1,B\n", 2, "\"224.0.0.1\" is a multicast address"},
+        {"239.1.2.3,A\n", 1, "multicast"},
+        {"240.0.0.1,A\n", 1, "reserved"},
+        {"255.255.255.255,A\n", 1, "broadcast"},
+        {"0.0.0.0,A\n", 1, "unspecified"},
+        // Quoted fields.
+        {"127.0.0.11,\"Line 3, east\n", 1, "no closing quote"},
+        {"127.0.0.11,\"Line 3\" east\n", 1, "text after a closing quote"},
+        {"127.0.0.11, \"\" \n", 1, "no configuration folder"},
+        {"127.0.0.11,A,\"\"\n", 1, "empty firmware"},
+        {"\"127.0.0.11\",A,\"f\",\"g\"\n", 1, "ADDRESS,FOLDER"},
+        {"127.0.0.11,\"Line \"\"4\"\"\"\n", 1, "\"Line \"4\"\" holds a name that Windows cannot"},
     };
     for (const auto &c : cases) {
         const DeviceListResult result = DeviceList::parse(c.text, QStringLiteral("/l"));
@@ -163,6 +197,11 @@ TEST_F(Configurations, ComparisonNamesFieldsSizeAndChecksum) {
     EXPECT_EQ(comparisonLines(compareImages(image, image.left(2047)), QStringLiteral("x"), QStringLiteral("y")),
               QStringList{"y image: wrong size (2047 bytes; an image has 2048)"});
     EXPECT_TRUE(compareImages(image, image).equal());
+    // Only the stored sum changed: its fault says it once, not again as a differing byte.
+    QByteArray sum = image;
+    sum[USaveBincc::Checksum_Offset + 1] = 1;
+    EXPECT_EQ(comparisonLines(compareImages(image, sum), QStringLiteral("x"), QStringLiteral("y")),
+              QStringList{"y image: bad checksum (stored 256, computed 0)"});
 }
 
 TEST_F(Configurations, DiffOfBaudRateAndInputBytesGivesTwoLines) {
