@@ -9,6 +9,7 @@
 #include "image/ImageCompare.h"
 #include "image/USaveBincc.h"
 #include "updater/DeviceList.h"
+#include "updater/UpdaterRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -359,14 +361,140 @@ TEST_F(FleetInNamespace, AConverterWithoutServerFailsAloneAndTheReportSaysSo) {
     EXPECT_EQ(entries[0].toObject()[QStringLiteral("result")].toString(), "ok");
 }
 
-TEST_F(FleetInNamespace, ABadLineSendsNothing) {
-    const QString list = writeList({QStringLiteral("127.0.0.21")});
-    const ToolRun run = runTool({QStringLiteral("update"), QStringLiteral("--devices"), list});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains(list + QStringLiteral(":7: "))) << run.err.toStdString();
-    for (int i = 0; i < kServers; ++i)
-        EXPECT_TRUE(QDir(servers[size_t(i)]->root()).isEmpty()) << i;
+// Every input is checked before the first converter is written: a refusal sends nothing to any of them.
+TEST_F(FleetInNamespace, ARefusedRunSendsNothing) {
+    const auto list = [&] { return path(QStringLiteral("line3.txt")); };
+    const auto folder = [&](int i) { return path(QStringLiteral("Line %1").arg(i)); };
+    const auto parGen = [&](int i) { return QDir(folder(i)).filePath(QStringLiteral("ParGen.xml")); };
+    const QString fleet = QStringLiteral("--devices");
+    const QString report = QStringLiteral("--report");
+    const auto sparse = [&](const QString &name, qint64 size) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+        return path(name);
+    };
+    // What check refuses: an octet 999, node 200 and 9,999 input bytes.
+    const auto refusedByCheck = [&](int i) {
+        ParGenSettings s = settings(10 + i, 2, 9999);
+        s.IP[0] = QStringLiteral("999");
+        s.ID_DEV = QStringLiteral("200");
+        ParGenFile::write(parGen(i), s);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::function<QStringList()> arguments;
+        int exitCode;
+        std::function<QString()> err; // a part of standard error
+    } cases[] = {
+        {"a line without a folder", [&] { writeList({QStringLiteral("127.0.0.21")}); },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         2, [&] { return list() + ":7: "; }},
+        {"a multicast line", [&] { writeList({QStringLiteral("224.0.0.1,Line 0")}); },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         2, [&] { return list() + ":7: \"224.0.0.1\" is a multicast address"; }},
+        {"the broadcast address", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", folder(0), "255.255.255.255"};
+         },
+         2, [] { return QStringLiteral("is the broadcast address"); }},
+        {"a listed configuration check refuses", [&] { writeList(), refusedByCheck(2); },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         1, [] { return QStringLiteral("1 of the configurations refused by check; nothing was sent"); }},
+        {"the configuration check refuses", [&] { writeList(), refusedByCheck(0); },
+         [&] {
+             return QStringList{"update", folder(0), address(0)};
+         },
+         1, [] { return QStringLiteral("the configuration refused by check; nothing was sent"); }},
+        {"a comment before the root",
+         [&] {
+             writeList();
+             writeBytes(parGen(1), "<!-- saved by an editor -->\n" + fileBytes(parGen(1)));
+         },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         1, [] { return QStringLiteral("refused by check"); }},
+        {"an empty firmware", [&] { writeList(), writeBytes(path(QStringLiteral("empty.sim")), QByteArray()); },
+         [&] {
+             return QStringList{"update", fleet, list(), "--firmware", path(QStringLiteral("empty.sim"))};
+         },
+         1, [] { return QStringLiteral("the firmware image is empty: "); }},
+        {"a listed firmware too large",
+         [&] {
+             writeList({QStringLiteral("127.0.0.16,Line 0,big.sim")});
+             sparse(QStringLiteral("big.sim"), UpdaterRun::Max_Image_Bytes + 1);
+         },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         1, [&] { return list() + ":7: file too large (over 33554432 bytes): "; }},
+        {"a report over the list", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, path(QStringLiteral("Line 0/../line3.txt"))};
+         },
+         2, [] { return QStringLiteral("is an input of this run"); }},
+        {"a report over a configuration's file", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, parGen(3)};
+         },
+         2, [] { return QStringLiteral("is an input of this run"); }},
+        {"a report linked to the firmware",
+         [&] {
+             writeList();
+             writeBytes(path(QStringLiteral("fw.sim")), "firmware");
+             QFile::link(path(QStringLiteral("fw.sim")), path(QStringLiteral("fw.json")));
+         },
+         [&] {
+             return QStringList{"update",
+                                fleet,
+                                list(),
+                                "--firmware",
+                                path(QStringLiteral("fw.sim")),
+                                report,
+                                path(QStringLiteral("fw.json"))};
+         },
+         2, [] { return QStringLiteral("is an input of this run"); }},
+        {"a report that is a folder", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, folder(0)};
+         },
+         2, [] { return QStringLiteral("Is a directory"); }},
+        {"a report in no folder", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, path(QStringLiteral("none/r.json"))};
+         },
+         2, [] { return QStringLiteral("its folder does not exist"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const QByteArray listBefore = fileBytes(list());
+        const QByteArray parGenBefore = fileBytes(parGen(3));
+        const ToolRun run = runTool(c.arguments());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err())) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral(" ok"))) << run.out.toStdString();
+        for (int i = 0; i < kServers; ++i)
+            EXPECT_TRUE(QDir(servers[size_t(i)]->root()).isEmpty()) << i;
+        EXPECT_EQ(fileBytes(list()), listBefore);
+        EXPECT_EQ(fileBytes(parGen(3)), parGenBefore);
+    }
+    // The lines are check's own, each after the folder it names.
+    writeList();
+    refusedByCheck(2);
+    const ToolRun check = runTool({QStringLiteral("check"), folder(2)});
+    const ToolRun update = runTool({QStringLiteral("update"), fleet, list()});
+    EXPECT_TRUE(check.out.startsWith(QStringLiteral("ParGen.xml: Error"))) << check.out.toStdString();
+    EXPECT_EQ(update.out, QStringLiteral("Line 2/") + check.out);
+    const ToolRun single = runTool({QStringLiteral("update"), folder(2), address(2)});
+    EXPECT_EQ(single.out, check.out);
 }
 
 TEST_F(FleetInNamespace, VerifyNamesTheChangedNodeAddress) {
