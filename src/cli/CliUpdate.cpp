@@ -299,7 +299,8 @@ bool configurationsPass(CliContext &c, const QList<DeviceEntry> &devices, bool f
                 continue;
             passes = false;
             // With several configurations, each line names its folder.
-            c.out << (fleet ? shownPath(QDir(d.folderText).filePath(check.line())) : check.line()) << "\n";
+            const QString file = fleet ? shownPath(QDir(d.folderText).filePath(check.fileName)) : check.fileName;
+            c.out << FileCheck{file, check.failure}.line() << "\n";
         }
         refused += passes ? 0 : 1;
     }

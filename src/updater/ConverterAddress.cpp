@@ -14,10 +14,10 @@ struct AddressBlock {
 
 // The broadcast address sits inside the reserved block, so it is named first.
 constexpr AddressBlock kNotOneConverter[] = {
-    {0x00000000u, 32, "unspecified"},
-    {0xffffffffu, 32, "broadcast"},
-    {0xe0000000u, 4, "multicast"},
-    {0xf0000000u, 4, "reserved"},
+    {0x00000000u, 32, "the unspecified address"},
+    {0xffffffffu, 32, "the broadcast address"},
+    {0xe0000000u, 4, "a multicast address"},
+    {0xf0000000u, 4, "a reserved address"},
 };
 
 bool inBlock(quint32 address, const AddressBlock &block) {
@@ -34,7 +34,7 @@ ConverterAddress ConverterAddress::parse(const QString &text) {
     const quint32 address = qFromBigEndian(*networkOrder);
     for (const AddressBlock &block : kNotOneConverter)
         if (inBlock(address, block))
-            return {std::nullopt, QStringLiteral("\"%1\" is a %2 address, not the address of one converter")
+            return {std::nullopt, QStringLiteral("\"%1\" is %2, not the address of one converter")
                                       .arg(text, QLatin1String(block.kind))};
     return {address, QString()};
 }
