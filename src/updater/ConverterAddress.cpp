@@ -34,7 +34,8 @@ ConverterAddress ConverterAddress::parse(const QString &text) {
     const quint32 address = qFromBigEndian(*networkOrder);
     for (const AddressBlock &block : kNotOneConverter)
         if (inBlock(address, block))
-            return {std::nullopt, QStringLiteral("\"%1\" is %2, not the address of one converter")
-                                      .arg(text, QLatin1String(block.kind))};
+            return {
+                std::nullopt,
+                QStringLiteral("\"%1\" is %2, not the address of one converter").arg(text, QLatin1String(block.kind))};
     return {address, QString()};
 }
