@@ -2,7 +2,7 @@
 // list of converters with distinct checked addresses and folders under the
 // list's folder, or one error naming a line of the text.
 #include "FuzzCheck.h"
-#include "updatewizard/DeviceList.h"
+#include "updater/DeviceList.h"
 
 #include <QDir>
 #include <QSet>

@@ -4,6 +4,7 @@
 
 // Element names of the communication parameter file ParGen.xml.
 namespace ParGenNames {
+inline constexpr const char *Root = "Par_Gen";
 inline constexpr const char *IP[4] = {"EtherNetIP_IP1", "EtherNetIP_IP2", "EtherNetIP_IP3", "EtherNetIP_IP4"};
 inline constexpr const char *SM[4] = {"EtherNetIP_SM1", "EtherNetIP_SM2", "EtherNetIP_SM3", "EtherNetIP_SM4"};
 inline constexpr const char *GAT[4] = {"EtherNetIP_GAT1", "EtherNetIP_GAT2", "EtherNetIP_GAT3", "EtherNetIP_GAT4"};

@@ -3,8 +3,7 @@
 #include "base/UComon.h"
 #include "image/ImageCompare.h"
 #include "image/USaveBincc.h"
-#include "platform/TftpClient.h"
-#include "updater/UpdaterRun.h"
+#include "updater/DeviceUpdate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,22 +62,14 @@ int runVerify(CliContext &c) {
     if (!address || !port || !isCompilableFolder(c, folder))
         return ExitUsage;
     const QByteArray expected = compiledImage(c, folder);
-    TftpClient::Limits limits;
-    limits.maxReceiveBytes = Max_Compared_Bytes;
-    TftpClient tftp(*address, *port, limits);
-    QByteArray received;
-    const TftpOutcome outcome = tftp.get(UpdaterRun::remoteName(UpdateStep::ConfigurationRead),
-                                         [&](const char *data, qint64 size) {
-                                             received.append(data, qsizetype(size));
-                                             return true;
-                                         },
-                                         {});
-    if (!outcome.ok()) {
-        printError(c.err, QStringLiteral("%1: %2").arg(c.args.at(1), outcome.text));
+    const std::unique_ptr<ITftp> tftp = tftpClientFactory()(*address, *port);
+    const ImageReadBack read = readConverterImage(*tftp, expected.size(), Max_Compared_Bytes);
+    if (!read.outcome.ok()) {
+        printError(c.err, QStringLiteral("%1: %2").arg(c.args.at(1), read.outcome.text));
         return ExitFailed;
     }
     const int code =
-        printComparison(c, expected, received, QStringLiteral("configuration"), QStringLiteral("converter"));
+        printComparison(c, expected, read.bytes, QStringLiteral("configuration"), QStringLiteral("converter"));
     if (code == ExitOk)
         c.out << "matches\n";
     return code;

@@ -1,18 +1,20 @@
 #include "cli/Cli.h"
 
-#include "base/CqError.h"
 #include "base/SaveFile.h"
 #include "base/UComon.h"
+#include "descriptors/ConfigurationCheck.h"
+#include "editors/EditorDeclaration.h"
+#include "editors/EditorRegistry.h"
 #include "image/USaveBincc.h"
 #include "platform/Console.h"
 #include "platform/IcmpPinger.h"
 #include "platform/SteadyClock.h"
 #include "updater/ConsoleReport.h"
+#include "updater/ConverterAddress.h"
+#include "updater/DeviceList.h"
+#include "updater/DeviceUpdate.h"
 #include "updater/StepLog.h"
 #include "updater/UpdaterRun.h"
-#include "updatewizard/DeviceList.h"
-#include "updatewizard/PingTest.h"
-#include "updatewizard/UpdaterCommand.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +23,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -57,84 +58,38 @@ private:
     std::mutex m_mutex;
 };
 
-// What became of one converter.
-struct DeviceOutcome {
-    bool ok = false;
-    QString message;
+// What became of one converter, and how long it took.
+struct DeviceOutcome : DeviceUpdateOutcome {
     double seconds = 0;
-    std::array<StepLog::Entry, Update_Step_Count> steps{};
 };
 
-// The echo test as the wizard runs it; the reason it failed, or nothing when the converter answered.
-std::optional<QString> echoFailure(const QString &address, const QStringList &texts) {
-    IcmpPinger pinger;
-    SteadyClock clock;
-    PingTest test(pinger, clock);
-    switch (test.run({[&] { return address; }, {}, {}, {}})) {
-    case PingTest::Outcome::Found:
-        return std::nullopt;
-    case PingTest::Outcome::NotFound:
-        return texts.value(1713);
-    case PingTest::Outcome::CannotSend:
-        return texts.value(1714);
-    case PingTest::Outcome::NotPermitted:
-        return texts.value(1716);
-    }
-    return std::nullopt;
-}
-
-// Compiles bin/bank.bin as Update Device does; its path.
-QString compileBank(const CliContext &c, const QString &folder) {
-    const UComon state = configurationState(c, folder);
-    USaveBincc bin(state);
-    bin.Compile_Configuration();
-    // bin/ may be missing from a folder kept in version control, which drops empty folders.
-    QDir().mkpath(QFileInfo(USaveBincc::imagePath(state)).absolutePath());
-    bin.Write_Configuration_Image();
-    return USaveBincc::imagePath(state);
-}
-
-// Compile, echo test, then the updater's steps with read-back; runs on a worker thread.
-DeviceOutcome updateDevice(const CliContext &c, const DeviceEntry &device, const UpdateSettings &settings,
-                           ProgressLines &progress) {
+// One converter on a worker thread, with its own echo socket and transfers.
+DeviceOutcome updateOne(const CliContext &c, const DeviceEntry &device, const UpdateSettings &settings,
+                        ProgressLines &progress) {
     QElapsedTimer timer;
     timer.start();
-    DeviceOutcome outcome;
     const QString prefix = device.addressText + QLatin1Char(' ');
-    ConsoleReport console([&](const QString &line) { progress.write(prefix + line); });
-    StepLog log(progress.enabled() ? &console : nullptr);
-    const auto finish = [&](bool ok, const QString &message) {
-        outcome.ok = ok;
-        outcome.message = message;
-        outcome.seconds = double(timer.elapsed()) / 1000.0;
-        for (int i = 0; i < Update_Step_Count; ++i)
-            outcome.steps[size_t(i)] = log.entry(UpdateStep(i));
-        return outcome;
-    };
-    QString bank;
-    try {
-        bank = compileBank(c, device.folder);
-    } catch (const CqError &e) {
-        return finish(false, QStringLiteral("compile: ") + e.message());
-    }
-    if (settings.echo) {
-        if (progress.enabled())
-            progress.write(prefix + QStringLiteral("echo test"));
-        if (const std::optional<QString> why = echoFailure(device.addressText, c.texts))
-            return finish(false, QStringLiteral("echo test: ") + *why);
-    }
-    const QString firmware = device.firmware.isEmpty() ? settings.firmware : device.firmware;
-    UpdaterRequest request;
+    const auto line = [&](const QString &text) { progress.write(prefix + text); };
+    ConsoleReport console(line);
+    IcmpPinger pinger;
+    SteadyClock clock;
+    DeviceUpdateRequest request;
+    request.programFolder = c.programFolder;
+    request.folder = device.folder;
+    request.addressText = device.addressText;
     request.address = device.address;
     request.port = settings.port;
-    request.steps = {!firmware.isEmpty(), !firmware.isEmpty(), true, true};
-    request.firmwareImage = firmware;
-    request.configurationImage = bank;
-    const UpdateResult result = runUpdate(request, log);
-    if (result.code == UpdateResult::Code::Success)
-        return finish(true, result.text);
-    const std::optional<UpdateStep> failed = log.failedStep();
-    return finish(false, failed ? stepWord(*failed) + QStringLiteral(": ") + result.text : result.text);
+    request.echo = settings.echo;
+    request.firmware = device.firmware.isEmpty() ? settings.firmware : device.firmware;
+    DeviceUpdateServices services{pinger, clock, tftpClientFactory(), nullptr, {}};
+    if (progress.enabled()) {
+        services.progress = &console;
+        services.phase = line;
+    }
+    DeviceOutcome outcome;
+    static_cast<DeviceUpdateOutcome &>(outcome) = ::updateDevice(request, c.texts, services);
+    outcome.seconds = double(timer.elapsed()) / 1000.0;
+    return outcome;
 }
 
 // Serves the converters with up to jobs workers, each with its own transfers, in list order of results.
@@ -144,7 +99,7 @@ std::vector<DeviceOutcome> updateAll(const CliContext &c, const QList<DeviceEntr
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next++; i < devices.size(); i = next++)
-            outcomes[size_t(i)] = updateDevice(c, devices[i], settings, progress);
+            outcomes[size_t(i)] = updateOne(c, devices[i], settings, progress);
     };
     std::vector<std::thread> workers;
     for (int i = 0; i < qMin<qsizetype>(jobs, devices.size()); ++i)
@@ -258,6 +213,103 @@ std::optional<QList<DeviceEntry>> commandLineDevice(CliContext &c) {
     return QList<DeviceEntry>{device};
 }
 
+// A path with its folder's links resolved, for a file that may not exist yet.
+QString resolvedPath(const QString &path) {
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+// Every file a run reads or writes besides the report: the list, the firmware
+// images and each configuration's files, its bank.bin included.
+QStringList runFiles(const CliContext &c, const QList<DeviceEntry> &devices, const UpdateSettings &settings) {
+    QStringList files;
+    if (c.has(QStringLiteral("--devices")))
+        files << c.value(QStringLiteral("--devices"));
+    if (!settings.firmware.isEmpty())
+        files << settings.firmware;
+    for (const DeviceEntry &d : devices) {
+        if (!d.firmware.isEmpty())
+            files << d.firmware;
+        const UComon state = configurationState(c, d.folder);
+        files << state.File_ParGen << USaveBincc::imagePath(state);
+        const QDir folder(d.folder);
+        for (const EditorDeclaration *declaration : EditorRegistry::built())
+            if (!declaration->fileName.isEmpty())
+                files << folder.filePath(declaration->fileName);
+    }
+    return files;
+}
+
+// --report FILE, checked before anything is sent so that a run never ends
+// unreported, nor with its report written over one of its own inputs.
+bool reportPathUsable(CliContext &c, const QString &report, const QStringList &inputs) {
+    const QFileInfo info(report);
+    const QFileInfo folder(info.absolutePath());
+    QString why;
+    if (info.isDir())
+        why = QStringLiteral("Is a directory");
+    else if (!folder.isDir())
+        why = QStringLiteral("its folder does not exist");
+    else if (!folder.isWritable())
+        why = QStringLiteral("its folder is not writable");
+    // Case is ignored: Windows would take the two names for one file.
+    const QString target = resolvedPath(report);
+    for (const QString &input : inputs)
+        if (why.isEmpty() && resolvedPath(input).compare(target, Qt::CaseInsensitive) == 0)
+            why = QStringLiteral("is an input of this run (%1); the report would replace it").arg(shownPath(input));
+    if (!why.isEmpty())
+        printError(c.err, QStringLiteral("--report %1: %2").arg(shownPath(report), why));
+    return why.isEmpty();
+}
+
+// The firmware images that are there but must not be sent; the first reported with where it was named.
+bool firmwareUsable(CliContext &c, const QList<DeviceEntry> &devices, const UpdateSettings &settings) {
+    if (!settings.firmware.isEmpty()) {
+        if (const std::optional<QString> fault = firmwareImageFault(settings.firmware)) {
+            printError(c.err, *fault);
+            return false;
+        }
+    }
+    for (const DeviceEntry &d : devices) {
+        if (d.firmware.isEmpty())
+            continue;
+        if (const std::optional<QString> fault = firmwareImageFault(d.firmware)) {
+            printError(c.err, DeviceList::errorText(shownPath(c.value(QStringLiteral("--devices"))), {d.line, *fault}));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each configuration as check sees it; the failing files' lines, and false, when one fails.
+bool configurationsPass(CliContext &c, const QList<DeviceEntry> &devices, bool fleet) {
+    QStringList checked;
+    int refused = 0;
+    for (const DeviceEntry &d : devices) {
+        if (checked.contains(d.folder))
+            continue;
+        checked << d.folder;
+        bool passes = true;
+        for (const FileCheck &check : checkConfigurationFiles(d.folder, c.texts)) {
+            if (!check.failure)
+                continue;
+            passes = false;
+            // With several configurations, each line names its folder.
+            const QString file = fleet ? shownPath(QDir(d.folderText).filePath(check.fileName)) : check.fileName;
+            c.out << FileCheck{file, check.failure}.line() << "\n";
+        }
+        refused += passes ? 0 : 1;
+    }
+    if (refused > 0)
+        printError(c.err, QStringLiteral("%1 refused by check; nothing was sent")
+                              .arg(fleet ? QStringLiteral("%1 of the configurations").arg(refused)
+                                         : QStringLiteral("the configuration")));
+    return refused == 0;
+}
+
 } // namespace
 
 int runUpdateCommand(CliContext &c) {
@@ -287,6 +339,11 @@ int runUpdateCommand(CliContext &c) {
         fleet ? readDeviceList(c, c.value(QStringLiteral("--devices"))) : commandLineDevice(c);
     if (!devices)
         return ExitUsage;
+    if (c.has(QStringLiteral("--report")) &&
+        !reportPathUsable(c, c.value(QStringLiteral("--report")), runFiles(c, *devices, settings)))
+        return ExitUsage;
+    if (!firmwareUsable(c, *devices, settings) || !configurationsPass(c, *devices, fleet))
+        return ExitFailed;
     ProgressLines progress(c.err);
     const std::vector<DeviceOutcome> outcomes = updateAll(c, *devices, settings, *jobs, progress);
     const bool allOk = std::all_of(outcomes.begin(), outcomes.end(), [](const DeviceOutcome &o) { return o.ok; });
@@ -303,11 +360,11 @@ int runUpdateCommand(CliContext &c) {
 }
 
 std::optional<quint32> addressArgument(CliContext &c, const QString &text) {
-    // The same rule as the echo test's and the updater's.
-    if (const std::optional<quint32> networkOrder = IcmpPinger::parseAddress(text))
-        return qFromBigEndian(*networkOrder);
-    printError(c.err, QStringLiteral("\"%1\" is not an address of four numbers 0-255").arg(text));
-    return std::nullopt;
+    // The same rule as the updater's and the device lists'.
+    const ConverterAddress parsed = ConverterAddress::parse(text);
+    if (!parsed.address)
+        printError(c.err, parsed.error);
+    return parsed.address;
 }
 
 std::optional<quint16> portOption(CliContext &c) {

@@ -1,6 +1,7 @@
 #include "comm/ParGenDocument.h"
 
 #include "base/CqError.h"
+#include "base/ParGenNames.h"
 #include "base/XmlLimits.h"
 
 #include <QDir>
@@ -48,4 +49,9 @@ std::optional<QString> ParGenDocument::key(const QString &name) const {
     if (children.size() == 1 && children.at(0).isText())
         return children.at(0).nodeValue();
     return std::nullopt;
+}
+
+bool ParGenDocument::rootIsParGen() const {
+    const QDomNode root = m_doc.firstChild();
+    return root.isElement() && root.nodeName() == QLatin1String(ParGenNames::Root);
 }

@@ -20,6 +20,11 @@ public:
     // is the document's first top-level node, whatever it is.
     std::optional<QString> key(const QString &name) const;
 
+    // Whether the first top-level node is the Par_Gen element. When it is not,
+    // every key reads as missing: a file an editor saved with a declaration or a
+    // comment first gives the defaults, which a check must not pass unseen.
+    bool rootIsParGen() const;
+
 private:
     QDomDocument m_doc;
 };

@@ -1,6 +1,7 @@
 #include "comm/ParGenFile.h"
 
 #include "base/CqError.h"
+#include "base/ParGenNames.h"
 #include "base/ReadBack.h"
 #include "base/SaveFile.h"
 #include "base/UComon.h"
@@ -11,7 +12,7 @@
 
 QByteArray ParGenFile::toBytes(const ParGenSettings &settings) {
     QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Par_Gen"));
+    QDomElement root = doc.createElement(QLatin1String(ParGenNames::Root));
     doc.appendChild(root);
     doc.appendChild(doc.createComment(QStringLiteral("SW_VERSION = ") + UComon::SW_Version));
     const QStringList texts = settings.texts();

@@ -24,8 +24,15 @@ CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check) {
     }
 }
 
+QString notParGenRoot() {
+    return QStringLiteral("the file does not begin with its Par_Gen element (a declaration or a comment stands "
+                          "first), so every value would be read as its default");
+}
+
 CheckVerdict checkParGenFile(const QString &path, const QStringList &texts) {
     const std::optional<ParGenDocument> document = ParGenDocument::load(path);
+    if (!document->rootIsParGen())
+        return notParGenRoot();
     const auto fault = checkParGen(ParGenSettings::fromDocument(*document));
     if (!fault)
         return std::nullopt;

@@ -19,7 +19,10 @@ struct CheckOutcome {
 };
 CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check);
 
-// ParGen.xml as the Set Communication dialog's OK checks it.
+// The verdict on a ParGen.xml whose first node is not its Par_Gen element (a
+// declaration or a comment first): every reader would take all its defaults.
+QString notParGenRoot();
+// ParGen.xml as the Set Communication dialog's OK checks it, refused as above.
 CheckVerdict checkParGenFile(const QString &path, const QStringList &texts);
 // Editors whose rows are bounded by the data-area sizes in ParGen.xml.
 bool dependsOnParGen(const EditorDeclaration &declaration);

@@ -3,6 +3,7 @@
 #include "base/CqError.h"
 #include "base/UComon.h"
 #include "comm/ParGenDocument.h"
+#include "descriptors/ConfigurationCheck.h"
 #include "descriptors/GsdWriter.h"
 
 #include <QStringList>
@@ -13,6 +14,8 @@ int ConfiguredConverter::baudIndex() const {
 }
 
 void ConfiguredConverter::requireValid(const QStringList &texts) const {
+    if (!rootIsParGen)
+        throw CqError(notParGenRoot());
     if (fault)
         throw CqError(texts.value(fault->message) + fault->suffix);
 }
@@ -30,6 +33,7 @@ ConfiguredConverter readConfiguredConverter(const UComon &state) {
     c.image = bin.image();
     c.settings = ParGenSettings::fromDocument(*document);
     c.fault = checkParGen(c.settings);
+    c.rootIsParGen = document->rootIsParGen();
     return c;
 }
 

@@ -20,6 +20,8 @@ struct ConfiguredConverter {
     ParGenSettings settings;
     // The first rule of the dialog the file breaks; nothing when it passes.
     std::optional<ParGenFault> fault;
+    // False when the file's first node is not its Par_Gen element, so that every value is a default.
+    bool rootIsParGen = true;
 
     qint32 inputBytes() const { return qint32(record.EIP_NB_Input); }
     qint32 outputBytes() const { return qint32(record.EIP_NB_Output); }
@@ -30,7 +32,8 @@ struct ConfiguredConverter {
     bool gatewayUsed() const { return settings.EN_GAT; }
 
     // Throws CqError with the dialog's own message (from texts) when the file
-    // breaks one of its rules: a sheet must not describe sizes the dialog refuses.
+    // breaks one of its rules, or when its values are all defaults for want of
+    // its root element: a sheet must not describe what the converter would not get.
     void requireValid(const QStringList &texts) const;
 };
 

@@ -19,8 +19,10 @@ std::optional<QString> checksumFault(const ImageReadout &readout) {
         .arg(readout.computedChecksum);
 }
 
+// The stored checksum is left out: a side whose sum does not hold says so in its
+// fault, and a sum that differs with the fields it covers follows from them.
 qint64 firstDifferingByte(const QByteArray &left, const QByteArray &right) {
-    for (qsizetype i = 0; i < left.size(); ++i)
+    for (qsizetype i = 0; i < USaveBincc::Checksum_Offset; ++i)
         if (left[i] != right[i])
             return i;
     return -1;

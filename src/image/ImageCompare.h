@@ -21,7 +21,7 @@ struct ImageComparison {
     std::optional<QString> rightFault;
     QList<FieldDifference> fields;
     // The first differing byte when no field differs but the bytes do (space outside
-    // the record's fields, or the stored checksum); -1 otherwise.
+    // the record's fields; the stored checksum is not compared here); -1 otherwise.
     qint64 otherDifference = -1;
 
     bool equal() const { return !leftFault && !rightFault && fields.isEmpty() && otherDifference < 0; }

@@ -1,8 +1,9 @@
 #include "updater/UpdaterArguments.h"
 
-#include "platform/IcmpPinger.h"
+#include "updater/ConverterAddress.h"
+#include "updater/UpdaterRun.h"
 
-#include <QtEndian>
+#include <QFileInfo>
 
 namespace {
 
@@ -22,14 +23,6 @@ std::optional<int> decimal(const QString &text) {
     return value;
 }
 
-// The same rule as the echo test's, so an address that passed it is taken here.
-std::optional<quint32> address(const QString &text) {
-    const std::optional<quint32> networkOrder = IcmpPinger::parseAddress(text);
-    if (!networkOrder)
-        return std::nullopt;
-    return qFromBigEndian(*networkOrder);
-}
-
 UpdaterCommandLine failure(const QString &error) {
     UpdaterCommandLine line;
     line.error = QStringLiteral("bad command line: ") + error;
@@ -37,6 +30,17 @@ UpdaterCommandLine failure(const QString &error) {
 }
 
 } // namespace
+
+std::optional<QString> firmwareImageFault(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    if (info.size() == 0)
+        return QStringLiteral("the firmware image is empty: ") + path;
+    if (info.size() > UpdaterRun::Max_Image_Bytes)
+        return QStringLiteral("file too large (over %1 bytes): %2").arg(UpdaterRun::Max_Image_Bytes).arg(path);
+    return std::nullopt;
+}
 
 QString stepWord(UpdateStep step) {
     static const char *const words[Update_Step_Count] = {"FW", "FR", "PW", "PR"};
@@ -47,10 +51,10 @@ UpdaterCommandLine parseUpdaterTokens(const QStringList &tokens) {
     if (tokens.size() != Token_Count)
         return failure(QStringLiteral("expected %1 arguments, got %2").arg(Token_Count).arg(tokens.size()));
     UpdaterRequest request;
-    const std::optional<quint32> ip = address(tokens[0]);
-    if (!ip)
-        return failure(QStringLiteral("\"%1\" is not an address of four numbers 0-255").arg(tokens[0]));
-    request.address = *ip;
+    const ConverterAddress ip = ConverterAddress::parse(tokens[0]);
+    if (!ip.address)
+        return failure(ip.error);
+    request.address = *ip.address;
     const std::optional<int> port = decimal(tokens[1]);
     if (!port || *port < 1 || *port > 65535)
         return failure(QStringLiteral("\"%1\" is not a port 1-65535").arg(tokens[1]));
@@ -64,6 +68,9 @@ UpdaterCommandLine parseUpdaterTokens(const QStringList &tokens) {
     }
     request.firmwareImage = tokens[6];
     request.configurationImage = tokens[7];
+    if (request.wants(UpdateStep::FirmwareWrite) || request.wants(UpdateStep::FirmwareRead))
+        if (const std::optional<QString> fault = firmwareImageFault(request.firmwareImage))
+            return failure(*fault);
     UpdaterCommandLine line;
     line.request = request;
     return line;

@@ -5,6 +5,9 @@
 #include <array>
 #include <optional>
 
+// The converter's TFTP update port.
+constexpr quint16 Update_Port = 2007;
+
 // One step of an update, in the order they run.
 enum class UpdateStep { FirmwareWrite, FirmwareRead, ConfigurationWrite, ConfigurationRead };
 constexpr int Update_Step_Count = 4;
@@ -29,12 +32,17 @@ struct UpdaterCommandLine {
 };
 
 // The eight tokens: address, port, FW|NO, FR|NO, PW|NO, PR|NO, firmware image,
-// configuration image. The address is four decimal octets 0-255 (leading zeros
-// are decimal, never octal); the port is 1-65535.
+// configuration image. The address is one converter's (ConverterAddress:
+// leading zeros are decimal, never octal); the port is 1-65535; a firmware
+// image for FW or FR must pass firmwareImageFault.
 UpdaterCommandLine parseUpdaterTokens(const QStringList &tokens);
 
 // The arguments after the program name: "--no-window" may come first.
 UpdaterCommandLine parseUpdaterArguments(QStringList arguments);
+
+// Why a firmware image that is there must not be sent: empty, or larger than an
+// image may be. Checked before anything is sent; a missing file is the run's to report.
+std::optional<QString> firmwareImageFault(const QString &path);
 
 // The four words of the options, in step order.
 QString stepWord(UpdateStep step);

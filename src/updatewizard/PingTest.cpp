@@ -25,3 +25,17 @@ PingTest::Outcome PingTest::run(const Hooks &hooks) {
     } while (successes < 2 && m_clock.nowMs() - t0 <= Overall_Ms && !(hooks.stopRequested && hooks.stopRequested()));
     return ping == 1 ? Outcome::Found : Outcome::NotFound;
 }
+
+int PingTest::resultText(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Found:
+        return 1712;
+    case Outcome::NotFound:
+        return 1713;
+    case Outcome::CannotSend:
+        return 1714;
+    case Outcome::NotPermitted:
+        return 1716;
+    }
+    return 1714;
+}

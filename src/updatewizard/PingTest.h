@@ -26,6 +26,9 @@ public:
         std::function<bool()> stopRequested;
     };
 
+    // The text-table index of an outcome's words, for the wizard and the command-line tool alike.
+    static int resultText(Outcome outcome);
+
     PingTest(IPinger &pinger, IClock &clock) : m_pinger(pinger), m_clock(clock) {}
 
     Outcome run(const Hooks &hooks);

@@ -219,7 +219,7 @@ void TFBootTCP::LbButton1Click() {
     Esegui_Ping = false;
     ping_ = 0;
     if (!m_services.pinger || !m_services.clock) {
-        showResult(1714, kNotFound);
+        showResult(PingTest::resultText(PingTest::Outcome::CannotSend), kNotFound);
         return;
     }
     PingTest test(*m_services.pinger, *m_services.clock);
@@ -232,22 +232,13 @@ void TFBootTCP::LbButton1Click() {
         test.run({[this] { return addressText(); }, [] { QCoreApplication::processEvents(); },
                   [this](EchoResult r) { PingReply(this, r); }, [this] { return m_closeRequested; }});
     --m_testsRunning;
-    switch (outcome) {
-    case PingTest::Outcome::Found:
-        Esegui_Ping = true;
-        showResult(1712, kFound);
-        break;
-    case PingTest::Outcome::NotFound:
-        showResult(1713, kNotFound);
-        break;
-    case PingTest::Outcome::CannotSend:
-        showResult(1714, kNotFound);
-        break;
-    case PingTest::Outcome::NotPermitted:
+    if (outcome == PingTest::Outcome::NotPermitted) {
         // No address could pass here, so the address is not blamed: the user hears how to allow the echo.
         LPing->clear();
-        m_services.messages->error(m_state.T(1716));
-        break;
+        m_services.messages->error(m_state.T(PingTest::resultText(outcome)));
+    } else {
+        Esegui_Ping = outcome == PingTest::Outcome::Found;
+        showResult(PingTest::resultText(outcome), Esegui_Ping ? kFound : kNotFound);
     }
     if (m_closeRequested && m_testsRunning == 0)
         reject();

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "updater/UpdaterArguments.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class UComon;
-
-// The converter's TFTP update port.
-constexpr quint16 Update_Port = 2007;
 
 // What the external updater is asked to do, one flag per option box of the wizard.
 struct UpdateOptions {

@@ -8,7 +8,8 @@
 #include "comm/ParGenSettings.h"
 #include "image/ImageCompare.h"
 #include "image/USaveBincc.h"
-#include "updatewizard/DeviceList.h"
+#include "updater/DeviceList.h"
+#include "updater/UpdaterRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -111,6 +113,27 @@ TEST(DeviceListReader, TakesLinesCommentsAndFoldersRelativeToTheList) {
     EXPECT_EQ(d[2].folder, "/abs/Line3");
 }
 
+// A quoted field may hold a comma; blanks outside the quotes are ignored, inside
+// they are kept; an unquoted field reads as it always did.
+TEST(DeviceListReader, QuotedFieldsMayHoldCommas) {
+    const DeviceListResult result = DeviceList::parse("127.0.0.11,\"Line 3, east\"\n"
+                                                      " \"127.0.0.12\" , \" Line 4 ,west\" , \"fw/sim, new.sim\" \n"
+                                                      "127.0.0.13,Line 5 ,fw/old.sim\n",
+                                                      QStringLiteral("/plant/lists"));
+    ASSERT_TRUE(std::holds_alternative<QList<DeviceEntry>>(result))
+        << std::get<DeviceListError>(result).message.toStdString();
+    const QList<DeviceEntry> &d = std::get<QList<DeviceEntry>>(result);
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_EQ(d[0].folderText, "Line 3, east");
+    EXPECT_EQ(d[0].folder, "/plant/lists/Line 3, east");
+    EXPECT_EQ(d[1].addressText, "127.0.0.12");
+    EXPECT_EQ(d[1].address, 0x7f00000cu);
+    EXPECT_EQ(d[1].folderText, " Line 4 ,west");
+    EXPECT_EQ(d[1].firmware, "/plant/lists/fw/sim, new.sim");
+    EXPECT_EQ(d[2].folderText, "Line 5");
+    EXPECT_EQ(d[2].firmware, "/plant/lists/fw/old.sim");
+}
+
 TEST(DeviceListReader, ABadLineIsNamed) {
     const struct {
         const char *text;
@@ -134,6 +157,19 @@ TEST(DeviceListReader, ABadLineIsNamed) {
         {"127.0.0.11,A,fw/nul.sim\n", 1, "Windows cannot"},
         {"127.0.0.11,Line3./x\n", 1, "Windows cannot"},
         {"127.0.0.11,Line<3>\n", 1, "Windows cannot"},
+        // Four numbers that are no one converter's address: a write there reaches none or the whole segment.
+        {"127.0.0.11,A\n224.0.0.1,B\n", 2, "\"224.0.0.1\" is a multicast address"},
+        {"239.1.2.3,A\n", 1, "multicast"},
+        {"240.0.0.1,A\n", 1, "reserved"},
+        {"255.255.255.255,A\n", 1, "broadcast"},
+        {"0.0.0.0,A\n", 1, "unspecified"},
+        // Quoted fields.
+        {"127.0.0.11,\"Line 3, east\n", 1, "no closing quote"},
+        {"127.0.0.11,\"Line 3\" east\n", 1, "text after a closing quote"},
+        {"127.0.0.11, \"\" \n", 1, "no configuration folder"},
+        {"127.0.0.11,A,\"\"\n", 1, "empty firmware"},
+        {"\"127.0.0.11\",A,\"f\",\"g\"\n", 1, "ADDRESS,FOLDER"},
+        {"127.0.0.11,\"Line \"\"4\"\"\"\n", 1, "\"Line \"4\"\" holds a name that Windows cannot"},
     };
     for (const auto &c : cases) {
         const DeviceListResult result = DeviceList::parse(c.text, QStringLiteral("/l"));
@@ -163,6 +199,11 @@ TEST_F(Configurations, ComparisonNamesFieldsSizeAndChecksum) {
     EXPECT_EQ(comparisonLines(compareImages(image, image.left(2047)), QStringLiteral("x"), QStringLiteral("y")),
               QStringList{"y image: wrong size (2047 bytes; an image has 2048)"});
     EXPECT_TRUE(compareImages(image, image).equal());
+    // Only the stored sum changed: its fault says it once, not again as a differing byte.
+    QByteArray sum = image;
+    sum[USaveBincc::Checksum_Offset + 1] = 1;
+    EXPECT_EQ(comparisonLines(compareImages(image, sum), QStringLiteral("x"), QStringLiteral("y")),
+              QStringList{"y image: bad checksum (stored 256, computed 0)"});
 }
 
 TEST_F(Configurations, DiffOfBaudRateAndInputBytesGivesTwoLines) {
@@ -320,14 +361,140 @@ TEST_F(FleetInNamespace, AConverterWithoutServerFailsAloneAndTheReportSaysSo) {
     EXPECT_EQ(entries[0].toObject()[QStringLiteral("result")].toString(), "ok");
 }
 
-TEST_F(FleetInNamespace, ABadLineSendsNothing) {
-    const QString list = writeList({QStringLiteral("127.0.0.21")});
-    const ToolRun run = runTool({QStringLiteral("update"), QStringLiteral("--devices"), list});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains(list + QStringLiteral(":7: "))) << run.err.toStdString();
-    for (int i = 0; i < kServers; ++i)
-        EXPECT_TRUE(QDir(servers[size_t(i)]->root()).isEmpty()) << i;
+// Every input is checked before the first converter is written: a refusal sends nothing to any of them.
+TEST_F(FleetInNamespace, ARefusedRunSendsNothing) {
+    const auto list = [&] { return path(QStringLiteral("line3.txt")); };
+    const auto folder = [&](int i) { return path(QStringLiteral("Line %1").arg(i)); };
+    const auto parGen = [&](int i) { return QDir(folder(i)).filePath(QStringLiteral("ParGen.xml")); };
+    const QString fleet = QStringLiteral("--devices");
+    const QString report = QStringLiteral("--report");
+    const auto sparse = [&](const QString &name, qint64 size) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+        return path(name);
+    };
+    // What check refuses: an octet 999, node 200 and 9,999 input bytes.
+    const auto refusedByCheck = [&](int i) {
+        ParGenSettings s = settings(10 + i, 2, 9999);
+        s.IP[0] = QStringLiteral("999");
+        s.ID_DEV = QStringLiteral("200");
+        ParGenFile::write(parGen(i), s);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::function<QStringList()> arguments;
+        int exitCode;
+        std::function<QString()> err; // a part of standard error
+    } cases[] = {
+        {"a line without a folder", [&] { writeList({QStringLiteral("127.0.0.21")}); },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         2, [&] { return list() + ":7: "; }},
+        {"a multicast line", [&] { writeList({QStringLiteral("224.0.0.1,Line 0")}); },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         2, [&] { return list() + ":7: \"224.0.0.1\" is a multicast address"; }},
+        {"the broadcast address", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", folder(0), "255.255.255.255"};
+         },
+         2, [] { return QStringLiteral("is the broadcast address"); }},
+        {"a listed configuration check refuses", [&] { writeList(), refusedByCheck(2); },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         1, [] { return QStringLiteral("1 of the configurations refused by check; nothing was sent"); }},
+        {"the configuration check refuses", [&] { writeList(), refusedByCheck(0); },
+         [&] {
+             return QStringList{"update", folder(0), address(0)};
+         },
+         1, [] { return QStringLiteral("the configuration refused by check; nothing was sent"); }},
+        {"a comment before the root",
+         [&] {
+             writeList();
+             writeBytes(parGen(1), "<!-- saved by an editor -->\n" + fileBytes(parGen(1)));
+         },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         1, [] { return QStringLiteral("refused by check"); }},
+        {"an empty firmware", [&] { writeList(), writeBytes(path(QStringLiteral("empty.sim")), QByteArray()); },
+         [&] {
+             return QStringList{"update", fleet, list(), "--firmware", path(QStringLiteral("empty.sim"))};
+         },
+         1, [] { return QStringLiteral("the firmware image is empty: "); }},
+        {"a listed firmware too large",
+         [&] {
+             writeList({QStringLiteral("127.0.0.16,Line 0,big.sim")});
+             sparse(QStringLiteral("big.sim"), UpdaterRun::Max_Image_Bytes + 1);
+         },
+         [&] {
+             return QStringList{"update", fleet, list()};
+         },
+         1, [&] { return list() + ":7: file too large (over 33554432 bytes): "; }},
+        {"a report over the list", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, path(QStringLiteral("Line 0/../line3.txt"))};
+         },
+         2, [] { return QStringLiteral("is an input of this run"); }},
+        {"a report over a configuration's file", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, parGen(3)};
+         },
+         2, [] { return QStringLiteral("is an input of this run"); }},
+        {"a report linked to the firmware",
+         [&] {
+             writeList();
+             writeBytes(path(QStringLiteral("fw.sim")), "firmware");
+             QFile::link(path(QStringLiteral("fw.sim")), path(QStringLiteral("fw.json")));
+         },
+         [&] {
+             return QStringList{"update",
+                                fleet,
+                                list(),
+                                "--firmware",
+                                path(QStringLiteral("fw.sim")),
+                                report,
+                                path(QStringLiteral("fw.json"))};
+         },
+         2, [] { return QStringLiteral("is an input of this run"); }},
+        {"a report that is a folder", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, folder(0)};
+         },
+         2, [] { return QStringLiteral("Is a directory"); }},
+        {"a report in no folder", [&] { writeList(); },
+         [&] {
+             return QStringList{"update", fleet, list(), report, path(QStringLiteral("none/r.json"))};
+         },
+         2, [] { return QStringLiteral("its folder does not exist"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const QByteArray listBefore = fileBytes(list());
+        const QByteArray parGenBefore = fileBytes(parGen(3));
+        const ToolRun run = runTool(c.arguments());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err())) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral(" ok"))) << run.out.toStdString();
+        for (int i = 0; i < kServers; ++i)
+            EXPECT_TRUE(QDir(servers[size_t(i)]->root()).isEmpty()) << i;
+        EXPECT_EQ(fileBytes(list()), listBefore);
+        EXPECT_EQ(fileBytes(parGen(3)), parGenBefore);
+    }
+    // The lines are check's own, each after the folder it names.
+    writeList();
+    refusedByCheck(2);
+    const ToolRun check = runTool({QStringLiteral("check"), folder(2)});
+    const ToolRun update = runTool({QStringLiteral("update"), fleet, list()});
+    EXPECT_TRUE(check.out.startsWith(QStringLiteral("ParGen.xml: Error"))) << check.out.toStdString();
+    EXPECT_EQ(update.out, QStringLiteral("Line 2/") + check.out);
+    const ToolRun single = runTool({QStringLiteral("update"), folder(2), address(2)});
+    EXPECT_EQ(single.out, check.out);
 }
 
 TEST_F(FleetInNamespace, VerifyNamesTheChangedNodeAddress) {

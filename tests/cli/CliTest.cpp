@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -178,6 +179,35 @@ TEST_F(CliFolder, CheckTakesTheParameterFileRulesAndParserMessages) {
     EXPECT_EQ(lines[0], "ParGen.xml: Error EtherNet/IP!! Number Byte Input must be between 0 and 455");
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Modbus_Access.xml: "))) << lines[1].toStdString();
     EXPECT_NE(lines[1], "Modbus_Access.xml: OK");
+}
+
+// Every reader takes the first node for the root, so a file an editor saved with a
+// declaration or a comment first reads as all defaults: check calls it an error and
+// the exports refuse it; the commissioning sheet is still written, with the check's line.
+TEST_F(CliFolder, AParameterFileNotBeginningWithItsRootIsRefused) {
+    writeParGen();
+    const QByteArray written = readAll(path(QStringLiteral("ParGen.xml")));
+    const QByteArray line = "ParGen.xml: the file does not begin with its Par_Gen element (a declaration or a comment "
+                            "stands first), so every value would be read as its default";
+    for (const QByteArray &before :
+         {QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"), QByteArray("<!-- saved by an editor -->\n")}) {
+        SCOPED_TRACE(before.toStdString());
+        writeBytes(path(QStringLiteral("ParGen.xml")), before + written);
+        const CliRun check = runCli({QStringLiteral("check"), folder});
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_EQ(check.out.toUtf8(), line + "\n");
+        for (const char *command : {"export-eip-eds", "export-dnet-eds"}) {
+            const QString target = m_tmp.filePath(QStringLiteral("x.eds"));
+            const CliRun run = runCli({QLatin1String(command), folder, target});
+            EXPECT_EQ(run.exitCode, 1) << command;
+            EXPECT_TRUE(run.err.contains(QStringLiteral("does not begin with its Par_Gen element"))) << command;
+            EXPECT_FALSE(QFileInfo::exists(target)) << command;
+        }
+        const QString sheet = m_tmp.filePath(QStringLiteral("sheet.html"));
+        const CliRun report = runCli({QStringLiteral("report"), folder, sheet, QStringLiteral("--force")});
+        EXPECT_EQ(report.exitCode, 0) << report.err.toStdString();
+        EXPECT_TRUE(readAll(sheet).contains("does not begin with its Par_Gen element"));
+    }
 }
 
 // The receive byte map is checked with its frame file: a position claimed twice fails.

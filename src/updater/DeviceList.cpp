@@ -1,12 +1,11 @@
-#include "updatewizard/DeviceList.h"
+#include "updater/DeviceList.h"
 
 #include "base/PortableName.h"
-#include "platform/IcmpPinger.h"
+#include "updater/ConverterAddress.h"
 
 #include <QDir>
 #include <QHash>
 #include <QStringList>
-#include <QtEndian>
 #include <optional>
 
 namespace {
@@ -30,6 +29,50 @@ std::optional<DeviceListError> unportable(int line, const QStringList &paths) {
     return std::nullopt;
 }
 
+// The fields of one line, split at commas, blanks around each ignored. A field
+// that begins with a quote runs to its closing quote, "" standing for a quote
+// inside, so that a configuration's name may hold a comma; a quote anywhere
+// else is an ordinary character, as lines written before quoting was taken.
+std::variant<QStringList, QString> splitFields(const QString &line) {
+    QStringList fields;
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && line[i].isSpace())
+            ++i;
+    };
+    for (;;) {
+        skipBlanks();
+        if (i < line.size() && line[i] == QLatin1Char('"')) {
+            QString field;
+            for (++i;; ++i) {
+                if (i >= line.size())
+                    return QStringLiteral("a quoted field has no closing quote");
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i];
+            }
+            skipBlanks();
+            if (i < line.size() && line[i] != QLatin1Char(','))
+                return QStringLiteral("text after a closing quote");
+            fields << field;
+        } else {
+            const qsizetype comma = line.indexOf(QLatin1Char(','), i);
+            fields << line.mid(i, comma < 0 ? -1 : comma - i).trimmed();
+            i = comma < 0 ? line.size() : comma;
+        }
+        if (i >= line.size())
+            return fields;
+        ++i; // the comma
+    }
+}
+
 } // namespace
 
 DeviceListResult DeviceList::parse(const QByteArray &text, const QString &listFolder) {
@@ -44,21 +87,22 @@ DeviceListResult DeviceList::parse(const QByteArray &text, const QString &listFo
         const QString line = QString::fromUtf8(lines[i]).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        QStringList fields = line.split(QLatin1Char(','));
-        for (QString &field : fields)
-            field = field.trimmed();
+        const std::variant<QStringList, QString> split = splitFields(line);
+        if (const auto *why = std::get_if<QString>(&split))
+            return lineError(number, *why);
+        const QStringList &fields = std::get<QStringList>(split);
         if (fields.size() < 2 || fields.size() > 3)
             return lineError(number, QStringLiteral("expected ADDRESS,FOLDER[,FIRMWARE]"));
-        const std::optional<quint32> networkOrder = IcmpPinger::parseAddress(fields[0]);
-        if (!networkOrder)
-            return lineError(number, QStringLiteral("\"%1\" is not an address of four numbers 0-255").arg(fields[0]));
+        const ConverterAddress parsed = ConverterAddress::parse(fields[0]);
+        if (!parsed.address)
+            return lineError(number, parsed.error);
         if (fields[1].isEmpty())
             return lineError(number, QStringLiteral("no configuration folder"));
         if (fields.size() == 3 && fields[2].isEmpty())
             return lineError(number, QStringLiteral("empty firmware file"));
         if (const auto error = unportable(number, fields.mid(1)))
             return *error;
-        const quint32 address = qFromBigEndian(*networkOrder);
+        const quint32 address = *parsed.address;
         if (const auto earlier = lineOfAddress.constFind(address); earlier != lineOfAddress.cend())
             return lineError(number, QStringLiteral("%1 is already on line %2").arg(fields[0]).arg(*earlier));
         if (entries.size() >= Max_Devices)

@@ -25,7 +25,8 @@ using DeviceListResult = std::variant<QList<DeviceEntry>, DeviceListError>;
 
 // A device list: one converter per line "ADDRESS,FOLDER[,FIRMWARE]", blanks
 // around the fields ignored, blank lines and lines starting with '#' skipped.
-// The address follows the echo test's rule; an address may appear only once,
+// A field may be quoted as in CSV ("Line 3, east", "" for a quote inside).
+// The address is one converter's (ConverterAddress); an address may appear only once,
 // since two transfers to one converter would overwrite each other. Every step
 // of a folder or firmware path is a name both Windows and Linux can hold
 // (PortableName::isPortablePath).
