@@ -75,7 +75,7 @@ TEST_F(Sheet, IsWellFormedSelfContainedAndShowsEveryValue) {
           QStringLiteral("100 bytes, assembly 100"), QStringLiteral("10 bytes, assembly 150"),
           QStringLiteral("0 bytes, assembly 151"), QStringLiteral("12"), QStringLiteral("250000 bit/s (250K)"),
           QStringLiteral("polls node 12"), QStringLiteral("2048 bytes, checksum"), QStringLiteral("matches"),
-          QStringLiteral("ParGen.xml: OK")})
+          QStringLiteral("ParGen.xml\nOK")})
         EXPECT_TRUE(text.contains(value)) << value.toStdString() << "\n" << text.toStdString();
     const QString checksum = QString::number(USaveBincc::imageChecksum(bin.image()));
     EXPECT_TRUE(text.contains(checksum)) << checksum.toStdString();
@@ -99,7 +99,7 @@ TEST_F(Sheet, SaysWhenTheImageOnDiskIsMissingOrStaleAndShowsFailedChecks) {
     const QString text = parsedText(writeSheet());
     EXPECT_TRUE(text.contains(QStringLiteral("differs (2048 bytes, checksum 0 (0x00000000))"))) << text.toStdString();
     EXPECT_TRUE(
-        text.contains(QStringLiteral("ParGen.xml: Error EtherNet/IP!! Number Byte Input must be between 0 and 455")))
+        text.contains(QStringLiteral("ParGen.xml\nError EtherNet/IP!! Number Byte Input must be between 0 and 455")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("456 bytes"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Gateway\nnot used"))) << text.toStdString();
