@@ -36,16 +36,15 @@ QString row(const QString &name, const QString &value) {
 // failing) still prints on one A4 page: each file's verdict keeps to one line.
 const char *kStyle =
     R"(body{font-family:"DejaVu Sans",Verdana,sans-serif;font-size:9pt;color:#222;max-width:186mm;margin:8mm auto}
-h1{font-size:14pt;margin:0 0 1mm}h2{font-size:10pt;margin:3mm 0 1mm;border-bottom:1px solid #999}
+h1{font-size:14pt;margin:0 0 1mm}h2{font-size:10pt;margin:2.5mm 0 1mm;border-bottom:1px solid #999}
 p.sub{margin:0;color:#555}.cols{display:flex;gap:6mm}.cols>div{flex:1;min-width:0}
-table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:0.4mm 1.5mm;border-bottom:1px solid #ddd;vertical-align:top}
-th{font-weight:normal;color:#555;width:36%}svg{width:100%;height:26mm;display:block}
+table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:0.25mm 1.5mm;border-bottom:1px solid #ddd;vertical-align:top}
+th{font-weight:normal;color:#555;width:1%;white-space:nowrap}svg{width:100%;height:22mm;display:block}
 code{font-family:"DejaVu Sans Mono",monospace;font-size:8pt}.ok{color:#060}.bad{color:#a00}
-div.refused{border:2px solid #a00;background:#fdecec;color:#a00;padding:1.5mm 3mm;margin:2mm 0 0}
-div.refused p{margin:0.5mm 0}
-table.files{table-layout:fixed;font-size:8pt}table.files th{width:52mm}
-table.files td{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
-table.sign td{width:33%;height:7mm;border-bottom:1px solid #333;font-size:7.5pt;color:#555}
+div.refused{border:2px solid #a00;background:#fdecec;color:#a00;padding:1mm 3mm;margin:2mm 0 0}
+table.files{table-layout:fixed;font-size:8pt;line-height:1.25}table.files th{width:52mm}
+table.files th,table.files td{padding:0.1mm 1.5mm}table.files td{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+table.sign td{width:33%;height:7.5mm;border-bottom:1px solid #333;font-size:7.5pt;color:#555}
 table.sign td+td{border-left:3mm solid #fff}
 @page{size:A4;margin:10mm 12mm}@media print{body{margin:0;max-width:none}})";
 
@@ -230,31 +229,30 @@ QString checksSection(const CommissioningSheet &s) {
 // Why the configuration must not be commissioned, before anything else on the page.
 QString refusalBanner(const CommissioningSheet &s) {
     const auto failing = std::count_if(s.checks.begin(), s.checks.end(), [](const FileCheck &c) { return c.failure; });
-    QString html = QStringLiteral("<div class=\"refused\">\n<p><strong>This configuration must not be "
-                                  "commissioned:</strong> the configuration check refuses %1 of its %2 files, "
-                                  "each listed with its first failure under Configuration files.</p>\n")
+    QString html = QStringLiteral("<div class=\"refused\"><strong>This configuration must not be "
+                                  "commissioned:</strong> the configuration check refuses %1 of its %2 files, each "
+                                  "listed below with its first failure.")
                        .arg(failing)
                        .arg(s.checks.size());
-    // The figures on the sheet come from ParGen.xml: say first when they are not what the converter would run.
+    // The figures on the sheet come from ParGen.xml: say so when they are not what the converter would run.
     for (const FileCheck &check : s.checks)
         if (check.fileName == QLatin1String("ParGen.xml") && check.failure)
-            html += QStringLiteral("<p>The figures below are not what the converter would run: ParGen.xml breaks a "
-                                   "rule of Set Communication (%1).</p>\n")
+            html += QStringLiteral(" ParGen.xml breaks a rule of Set Communication (%1), so the converter would not "
+                                   "run with the figures below.")
                         .arg(esc(*check.failure));
     return html + QStringLiteral("</div>\n");
 }
 
-// Filled in by hand at the converter.
-QString signOff() {
-    const auto line = [](std::initializer_list<const char *> labels) {
-        QString html = QStringLiteral("<tr>");
-        for (const char *label : labels)
-            html += QStringLiteral("<td>%1</td>").arg(QLatin1String(label));
-        return html + QStringLiteral("</tr>\n");
-    };
-    return QStringLiteral("<table class=\"sign\">\n") + line({"Serial number", "MAC address", "Firmware version"}) +
-           line({"Commissioned by", "Date", "Signature"}) + line({"Checked by", "Date", "Signature"}) +
-           QStringLiteral("</table>\n");
+// Blank lines to fill in by hand at the converter, one row of cells per list.
+QString handLines(const QList<QStringList> &rows) {
+    QString html = QStringLiteral("<table class=\"sign\">\n");
+    for (const QStringList &labels : rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString &label : labels)
+            html += QStringLiteral("<td>%1</td>").arg(esc(label));
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
 }
 
 } // namespace
@@ -292,10 +290,16 @@ QString commissioningSheetHtml(const CommissioningSheet &s) {
             QStringLiteral("</div>\n<div>\n<h2>DeviceNet (slave)</h2>\n") + deviceNetTable(c) +
             QStringLiteral("</div>\n</div>\n");
     html += QStringLiteral("<div class=\"cols\">\n<div>\n<h2>Identity and keying (both EDS files)</h2>\n") +
-            identityTable(s.configurationName) + QStringLiteral("</div>\n<div>\n<h2>Configuration image</h2>\n") +
-            imageSection(s) + QStringLiteral("</div>\n</div>\n");
+            identityTable(s.configurationName) + QStringLiteral("</div>\n<div>\n<h2>Converter on site</h2>\n") +
+            handLines({{QStringLiteral("Serial number")},
+                       {QStringLiteral("MAC address")},
+                       {QStringLiteral("Firmware version")}}) +
+            QStringLiteral("</div>\n</div>\n");
+    html += QStringLiteral("<h2>Configuration image</h2>\n") + imageSection(s);
     html += QStringLiteral("<h2>Configuration files in %1</h2>\n").arg(esc(shownFolder(s.folder))) + checksSection(s);
-    html += QStringLiteral("<h2>Sign-off</h2>\n") + signOff();
+    html += QStringLiteral("<h2>Sign-off</h2>\n") +
+            handLines({{QStringLiteral("Commissioned by"), QStringLiteral("Date"), QStringLiteral("Signature")},
+                       {QStringLiteral("Checked by"), QStringLiteral("Date"), QStringLiteral("Signature")}});
     return html + QStringLiteral("</body>\n</html>\n");
 }
 
