@@ -354,4 +354,25 @@ TEST_F(Sheet, PrintsOnOnePage) {
     }
 }
 
+// The whole page byte for byte, so that a change of its layout or wording is a
+// reviewed one (CQ_WRITE_EXPECTED rewrites the expected pages). The folder, a
+// temporary one, is written as @FOLDER@.
+TEST(SheetPage, IsByteExact) {
+    for (const bool refused : {false, true}) {
+        ConverterFolder folder;
+        if (refused) {
+            makeWorstCase(folder);
+        } else {
+            folder.write(ConverterFolder::typical());
+            USaveBincc bin(folder.state);
+            bin.Compile_Configuration();
+            bin.Write_Configuration_Image();
+        }
+        QByteArray page =
+            converterExportBytes(ConverterExport::CommissioningSheet, folder.state, ConverterFolder::when());
+        page.replace(QDir::toNativeSeparators(folder.state.Folder_Project).toUtf8(), "@FOLDER@");
+        compareOrWrite(page, refused ? QStringLiteral("Refused_sheet.html") : QStringLiteral("Typical_sheet.html"));
+    }
+}
+
 } // namespace
