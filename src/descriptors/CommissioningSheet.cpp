@@ -28,8 +28,13 @@ QString bytesText(qint32 n) {
     return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
 }
 
+// A row whose value is markup of the sheet's own.
+QString rawRow(const QString &name, const QString &html) {
+    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(esc(name), html);
+}
+
 QString row(const QString &name, const QString &value) {
-    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(esc(name), esc(value));
+    return rawRow(name, esc(value));
 }
 
 // Sized so that the worst case (a refused configuration, every editor file
@@ -149,10 +154,6 @@ QString sha256Text(const QByteArray &image) {
     return QStringLiteral("<code>%1</code>").arg(groups.join(QLatin1Char(' ')));
 }
 
-QString rawRow(const QString &name, const QString &html) {
-    return QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(esc(name), html);
-}
-
 QString imageSection(const CommissioningSheet &s) {
     const QByteArray &now = s.converter.image;
     QString html = QStringLiteral("<table>\n") + row(QStringLiteral("bank.bin compiled now"), checksumAndSize(now)) +
@@ -236,7 +237,7 @@ QString refusalBanner(const CommissioningSheet &s) {
                        .arg(s.checks.size());
     // The figures on the sheet come from ParGen.xml: say so when they are not what the converter would run.
     for (const FileCheck &check : s.checks)
-        if (check.fileName == QLatin1String("ParGen.xml") && check.failure)
+        if (s.converter.fault && check.fileName == QLatin1String("ParGen.xml") && check.failure)
             html += QStringLiteral(" ParGen.xml breaks a rule of Set Communication (%1), so the converter would not "
                                    "run with the figures below.")
                         .arg(esc(*check.failure));
