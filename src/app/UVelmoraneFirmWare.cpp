@@ -25,6 +25,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -377,8 +378,10 @@ void TFVelmoraneFirmWare::exportConverter(ConverterExport kind) {
         }
         // Built before asking for a name: a configuration that cannot be described says so at once.
         const QByteArray bytes = converterExportBytes(kind, m_state, m_services.wallClock->now());
-        const std::optional<QString> path =
-            m_services.saveDialogs->savePath(converterExportFilter(kind), m_state.Folder_Project);
+        // The dialog suggests the name the commissioning sheet gives the file.
+        const QDir folder(m_state.Folder_Project);
+        const std::optional<QString> path = m_services.saveDialogs->savePath(
+            converterExportFilter(kind), folder.filePath(converterExportFileName(kind, folder.dirName())));
         if (!path)
             return;
         writeFileAtomically(*path, bytes);

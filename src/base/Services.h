@@ -63,6 +63,7 @@ class ISaveFileDialog {
 public:
     virtual ~ISaveFileDialog() = default;
     // filter as the file dialog shows it, e.g. "Electronic Data Sheet (*.eds)";
+    // initialFolder may end in a file name, which the dialog then suggests;
     // nothing when the user cancels.
     virtual std::optional<QString> savePath(const QString &filter, const QString &initialFolder) = 0;
 };

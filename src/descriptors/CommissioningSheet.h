@@ -14,10 +14,14 @@ class UComon;
 // Everything the one-page commissioning sheet of a configuration shows.
 struct CommissioningSheet {
     QString configurationName;
+    QString folder; // the configuration folder, named once above the file list
     QDateTime written;
     ConfiguredConverter converter;
     std::optional<QByteArray> imageOnDisk; // bin/bank.bin as it lies on disk; nothing when missing
     QList<FileCheck> checks;
+
+    // The configuration check refuses the configuration: a file fails.
+    bool refused() const;
 };
 
 // Gathers the sheet of the active configuration of state (texts from its text

@@ -31,3 +31,15 @@ QString converterExportFilter(ConverterExport kind) {
     return kind == ConverterExport::CommissioningSheet ? QStringLiteral("Web page (*.html)")
                                                        : QStringLiteral("Electronic Data Sheet (*.eds)");
 }
+
+QString converterExportFileName(ConverterExport kind, const QString &configurationName) {
+    switch (kind) {
+    case ConverterExport::EtherNetIpEds:
+        return configurationName + QStringLiteral("_EtherNetIP.eds");
+    case ConverterExport::DeviceNetEds:
+        return configurationName + QStringLiteral("_DeviceNet.eds");
+    case ConverterExport::CommissioningSheet:
+        break;
+    }
+    return configurationName + QStringLiteral(".html");
+}

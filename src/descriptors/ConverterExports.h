@@ -18,3 +18,8 @@ QByteArray converterExportBytes(ConverterExport kind, const UComon &state, const
 
 // The save dialog's filter for the kind, e.g. "Electronic Data Sheet (*.eds)".
 QString converterExportFilter(ConverterExport kind);
+
+// The name the save dialog suggests for the kind in the configuration named
+// configurationName, e.g. "Line3_EtherNetIP.eds"; the commissioning sheet
+// names both data sheets by it.
+QString converterExportFileName(ConverterExport kind, const QString &configurationName);

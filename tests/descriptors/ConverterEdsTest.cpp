@@ -9,22 +9,6 @@
 
 namespace {
 
-QByteArray expected(const QString &name) {
-    return readFile(QStringLiteral(CQ_EXPECTED_DIR "/") + name);
-}
-
-// Regenerates the expected files when CQ_WRITE_EXPECTED is set, for a reviewed change of the format.
-void compareOrWrite(const QByteArray &actual, const QString &name) {
-    const QString path = QStringLiteral(CQ_EXPECTED_DIR "/") + name;
-    if (qEnvironmentVariableIsSet("CQ_WRITE_EXPECTED")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(actual);
-        return;
-    }
-    EXPECT_EQ(actual, expected(name)) << name.toStdString();
-}
-
 struct Case {
     const char *name;
     const char *input;

@@ -21,10 +21,12 @@ struct Entry {
     const char *action;
     ConverterExport kind;
     const char *file;
+    const char *suggested; // in the configuration X
 };
-const Entry kEntries[] = {{"Act_Export_EIP_EDS", ConverterExport::EtherNetIpEds, "Line3_EtherNetIP.eds"},
-                          {"Act_Export_DNET_EDS", ConverterExport::DeviceNetEds, "Line3_DeviceNet.eds"},
-                          {"Act_Commissioning_Sheet", ConverterExport::CommissioningSheet, "Line3.html"}};
+const Entry kEntries[] = {
+    {"Act_Export_EIP_EDS", ConverterExport::EtherNetIpEds, "Line3_EtherNetIP.eds", "X_EtherNetIP.eds"},
+    {"Act_Export_DNET_EDS", ConverterExport::DeviceNetEds, "Line3_DeviceNet.eds", "X_DeviceNet.eds"},
+    {"Act_Commissioning_Sheet", ConverterExport::CommissioningSheet, "Line3.html", "X.html"}};
 
 QAction *action(TestProgram &p, const char *name) {
     return p.program().mainWindow().findChild<QAction *>(QLatin1String(name));
@@ -60,7 +62,7 @@ TEST(ConverterMenu, RefusesWithoutAConfiguration) {
     EXPECT_TRUE(p.saveDialogs.asked.isEmpty());
 }
 
-TEST(ConverterMenu, WritesThroughTheSaveDialogAndOpensTheSheetInTheBrowser) {
+TEST(ConverterMenu, WritesThroughTheSaveDialogUnderTheSuggestedNameAndOpensTheSheetInTheBrowser) {
     TestProgram p;
     startWithConfiguration(p, kTypical);
     const QString folder = p.state().Folder_Project;
@@ -69,7 +71,8 @@ TEST(ConverterMenu, WritesThroughTheSaveDialogAndOpensTheSheetInTheBrowser) {
         const QString out = p.path(QStringLiteral("PROJECTS/X/") + QLatin1String(e.file));
         p.saveDialogs.answer = out;
         action(p, e.action)->trigger();
-        asked << converterExportFilter(e.kind) + QStringLiteral(" @ ") + folder;
+        asked << converterExportFilter(e.kind) + QStringLiteral(" @ ") + folder + QLatin1Char('/') +
+                     QLatin1String(e.suggested);
         EXPECT_EQ(p.readFile(QStringLiteral("PROJECTS/X/") + QLatin1String(e.file)),
                   converterExportBytes(e.kind, p.state(), p.wallClock.time))
             << e.action;

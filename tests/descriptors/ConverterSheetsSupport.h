@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 // A configuration folder in a temporary program folder, its ParGen.xml written
 // as the Set Communication dialog writes it.
@@ -51,6 +52,19 @@ public:
 inline QByteArray readFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Compares a written file with its expected copy in the source tree; rewrites
+// the copy instead when CQ_WRITE_EXPECTED is set, for a reviewed change of the format.
+inline void compareOrWrite(const QByteArray &actual, const QString &name) {
+    const QString path = QStringLiteral(CQ_EXPECTED_DIR "/") + name;
+    if (qEnvironmentVariableIsSet("CQ_WRITE_EXPECTED")) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(actual);
+        return;
+    }
+    EXPECT_EQ(actual, readFile(path)) << name.toStdString();
 }
 
 struct ProcessRun {
