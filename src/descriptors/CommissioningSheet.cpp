@@ -45,7 +45,7 @@ h1{font-size:14pt;margin:0 0 1mm}h2{font-size:10pt;margin:2.5mm 0 1mm;border-bot
 p.sub{margin:0;color:#555}.cols{display:flex;gap:6mm}.cols>div{flex:1;min-width:0}
 table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:0.25mm 1.5mm;border-bottom:1px solid #ddd;vertical-align:top}
 th{font-weight:normal;color:#555;width:1%;white-space:nowrap}svg{width:100%;height:22mm;display:block}
-code{font-family:"DejaVu Sans Mono",monospace;font-size:8pt}.ok{color:#060}.bad{color:#a00}
+code{font-family:"DejaVu Sans Mono",monospace;font-size:8pt}.ok{color:#060}.bad{color:#a00}.warn{color:#a60}
 div.refused{border:2px solid #a00;background:#fdecec;color:#a00;padding:1mm 3mm;margin:2mm 0 0}
 table.files{table-layout:fixed;font-size:8pt;line-height:1.25}table.files th{width:52mm}
 table.files th,table.files td{padding:0.1mm 1.5mm}table.files td{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
@@ -197,7 +197,8 @@ QString shownFolder(const QString &folder) {
 // reason only when that file has no line of its own.
 QString verdictText(const FileCheck &check, const QList<FileCheck> &checks, const QString &folder) {
     if (!check.failure)
-        return QStringLiteral("OK");
+        return check.warnings.isEmpty() ? QStringLiteral("OK")
+                                        : QStringLiteral("OK; warning: ") + check.warnings.join(QStringLiteral("; "));
     const QString prefix = shownFolder(folder) + QDir::separator();
     QString message = *check.failure;
     if (message.startsWith(prefix)) {
@@ -217,12 +218,19 @@ QString verdictText(const FileCheck &check, const QList<FileCheck> &checks, cons
     return message.replace(prefix, QString());
 }
 
+// A warning passes the check, so it raises no banner, but it must not read as plain OK.
+QString verdictClass(const FileCheck &check) {
+    if (check.failure)
+        return QStringLiteral("bad");
+    return check.warnings.isEmpty() ? QStringLiteral("ok") : QStringLiteral("warn");
+}
+
 QString checksSection(const CommissioningSheet &s) {
     QString html = QStringLiteral("<table class=\"files\">\n");
     for (const FileCheck &check : s.checks) {
         const QString verdict = esc(verdictText(check, s.checks, s.folder));
         html += QStringLiteral("<tr><th>%1</th><td class=\"%2\" title=\"%3\">%3</td></tr>\n")
-                    .arg(esc(check.fileName), check.failure ? QStringLiteral("bad") : QStringLiteral("ok"), verdict);
+                    .arg(esc(check.fileName), verdictClass(check), verdict);
     }
     return html + QStringLiteral("</table>\n");
 }

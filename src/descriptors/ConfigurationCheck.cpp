@@ -110,7 +110,7 @@ QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringLis
     if (QFileInfo(parGen).isFile()) {
         const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, texts); });
         checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict,
-                            outcome.parsed ? parGenWarnings(parGen) : QStringList()};
+                            outcome.parsed && !outcome.verdict ? parGenWarnings(parGen) : QStringList()};
         parGenUsable = outcome.parsed;
     }
     // Every built editor, so an editor the registry gains is checked without a change here.

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,8 @@ QStringList parGenWarnings(const QString &path);
 
 // The verdict on one file of a configuration.
 struct FileCheck {
+    FileCheck(QString name = {}, CheckVerdict verdict = {}, QStringList warned = {})
+        : fileName(std::move(name)), failure(std::move(verdict)), warnings(std::move(warned)) {}
     QString fileName;
     CheckVerdict failure; // nothing: the file passes
     QStringList warnings; // what passes but may not work with every peer

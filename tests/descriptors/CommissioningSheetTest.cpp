@@ -277,9 +277,24 @@ TEST_F(FileList, NamesTheFolderOnceAndEachLineItsOwnFile) {
          "ParGen.xml",
          QStringLiteral("Error!! 12: too large")},
         {"a pass", {{"PDO_Access.xml", std::nullopt}}, "PDO_Access.xml", QStringLiteral("OK")},
+        {"a pass with a warning",
+         {{"ParGen.xml", std::nullopt, {QStringLiteral("poll input of 300 bytes exceeds 255 bytes")}}},
+         "ParGen.xml",
+         QStringLiteral("OK; warning: poll input of 300 bytes exceeds 255 bytes")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(verdictOf(c.checks, QLatin1String(c.file)), c.shown) << c.name;
+}
+
+// A warning is shown, but only a failure keeps the converter from being commissioned.
+TEST(SheetBanner, WarningsRaiseNoBanner) {
+    CommissioningSheet sheet;
+    sheet.converter.image = QByteArray(2048, '\0');
+    sheet.checks = {{QStringLiteral("ParGen.xml"), std::nullopt, {QStringLiteral("poll input too large")}}};
+    EXPECT_FALSE(sheet.refused());
+    const QString html = commissioningSheetHtml(sheet);
+    EXPECT_FALSE(html.contains(QStringLiteral("must not be commissioned")));
+    EXPECT_TRUE(html.contains(QStringLiteral("class=\"warn\"")));
 }
 
 // The worst case for the page's length: ParGen.xml refused, every editor's file

@@ -163,7 +163,8 @@ TEST(ConfigurationCheck, WarnsOfPollSizesManyDeviceNetMastersRefuse) {
         {"256", "10", false, {warning("output", 256, "input")}},
         {"10", "300", false, {warning("input", 300, "output")}},
         {"455", "455", false, {warning("input", 455, "output"), warning("output", 455, "input")}},
-        {"456", "300", true, {warning("input", 300, "output")}},
+        // A refused file's sizes may be defaults read past a fault: no warning on top of the failure.
+        {"456", "300", true, {}},
     };
     for (const Sizes &c : cases) {
         ConverterFolder folder;
