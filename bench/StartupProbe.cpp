@@ -66,7 +66,7 @@ int main(int argc, char *argv[]) {
     return app.exec();
 #else
     UComon state(QCoreApplication::applicationDirPath());
-    RealServices services;
+    RealServices services(state);
     CqProgram program(state, services.services());
     probe.windows = static_cast<int>(program.windows().created.size());
     program.mainWindow().installEventFilter(&probe);

@@ -1,5 +1,7 @@
 #include "app/GuiServices.h"
 
+#include "base/UComon.h"
+#include "lang/QtLanguage.h"
 #include "platform/HttpClient.h"
 #include "platform/IcmpPinger.h"
 #include "platform/StartProgram.h"
@@ -9,17 +11,46 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 
+QtTranslation::QtTranslation() = default;
+
+QtTranslation::~QtTranslation() {
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+}
+
+void QtTranslation::follow(const QString &programFolder, const QString &language) {
+    if (m_followed && language == m_language)
+        return;
+    m_followed = true;
+    m_language = language;
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator.get());
+        m_translator.reset();
+    }
+    const QString code = qtLanguageCode(language);
+    if (code.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(qtTranslationFile(programFolder, code)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        m_translator = std::move(translator);
+}
+
 void GuiMessages::error(const QString &text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    m_translation.follow(m_state.Program_Folder, m_state.Text_Language);
+    QMessageBox box(QMessageBox::Critical, m_state.T(98), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 bool GuiMessages::question(const QString &text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+    m_translation.follow(m_state.Program_Folder, m_state.Text_Language);
+    QMessageBox box(QMessageBox::Question, m_state.T(99), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
+    // Every question asks before something is dropped or changed: Enter and Escape answer No.
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -36,6 +67,7 @@ std::optional<QString> GuiSaveFileDialog::savePath(const QString &filter, const 
 }
 
 struct RealServices::Parts {
+    explicit Parts(const UComon &state) : messages(state) {}
     GuiMessages messages;
     GuiUrlOpener urls;
     SteadyClock clock;
@@ -46,7 +78,7 @@ struct RealServices::Parts {
     LocalWallClock wallClock;
 };
 
-RealServices::RealServices() : m_parts(std::make_unique<Parts>()) {
+RealServices::RealServices(const UComon &state) : m_parts(std::make_unique<Parts>(state)) {
     m_services.messages = &m_parts->messages;
     m_services.urls = &m_parts->urls;
     m_services.clock = &m_parts->clock;

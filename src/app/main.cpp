@@ -11,7 +11,7 @@ int main(int argc, char *argv[]) {
     hardenModuleSearch();
     QApplication app(argc, argv);
     UComon state(QCoreApplication::applicationDirPath());
-    RealServices services;
+    RealServices services(state);
     CqProgram program(state, services.services());
     TFVelmoraneFirmWare &main = program.mainWindow();
     main.show();

@@ -49,6 +49,9 @@ public:
 
     QString Last_IP_Address = Default_IP_Address;
     QString Language_Name = Default_Language;
+    // The language the text table was last loaded in (Load_Language); it can
+    // differ from Language_Name while Software Options tries one out.
+    QString Text_Language = Default_Language;
     bool enable_internet = false;
     bool enable_update = false;
     bool enable_jump_field_tables = false;

@@ -9,6 +9,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -75,12 +76,16 @@ ParGenSettings TFParGen::readControls() const {
 }
 
 void TFParGen::FormShow() {
-    // A file that is not well-formed is reported; the controls then stay as they were.
-    runGuarded(*m_services.messages, [&] {
+    // A file that cannot be read is reported, and the dialog shows this
+    // configuration's defaults: what the previous opening left (perhaps another
+    // configuration's values) would be saved into this one by OK.
+    const bool read = runGuarded(*m_services.messages, [&] {
         const auto document = ParGenDocument::load(m_state.File_ParGen);
         showValues(document ? ParGenSettings::fromDocument(*document) : ParGenSettings::dialogDefaults());
-        Is_Change = false;
     });
+    if (!read)
+        showValues(ParGenSettings::dialogDefaults());
+    Is_Change = false;
 }
 
 void TFParGen::showEvent(QShowEvent *event) {
@@ -185,10 +190,23 @@ void TFParGen::Btn_OKClick() {
     });
 }
 
+// Whether the dialog may close without saving: asks when something changed.
+bool TFParGen::mayDiscard() {
+    return !Is_Change || m_services.messages->question(m_state.T(474));
+}
+
 void TFParGen::Btn_CancelClick() {
-    if (Is_Change && !m_services.messages->question(m_state.T(474)))
+    if (mayDiscard())
+        reject();
+}
+
+// The close box asks as Cancel does.
+void TFParGen::closeEvent(QCloseEvent *event) {
+    if (isVisible() && !mayDiscard()) {
+        event->ignore();
         return;
-    reject();
+    }
+    QDialog::closeEvent(event);
 }
 
 // Escape behaves as the Cancel button, so a change is never dropped without the question.

@@ -38,12 +38,14 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void Btn_OKClick();
     void Btn_CancelClick();
+    bool mayDiscard();
     QLineEdit *faultField(const ParGenFault &fault) const;
     void focusFault(const ParGenFault &fault);
     void On_Change();

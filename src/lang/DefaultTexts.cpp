@@ -78,6 +78,9 @@ constexpr DefaultText kDefaultTexts[] = {
     {61, "Export EtherNet/IP EDS…"},
     {62, "Export DeviceNet EDS…"},
     {63, "Commissioning sheet…"},
+    // the titles of every message box
+    {98, "Error"},
+    {99, "Confirm"},
 
     // block 100: New Configuration dialog
     {100, "Create New Configuration"},
@@ -783,6 +786,20 @@ constexpr DefaultText kDefaultTexts[] = {
     {1716, "The echo test cannot be sent on this computer: it lets the program open no ICMP socket. Allow it "
            "with \"sysctl -w net.ipv4.ping_group_range='0 2147483647'\" or with \"setcap cap_net_raw+ep\" on "
            "the program, then try again."},
+    // the updater's window, in the language the configurator last stored
+    {1750, "Firmware and configuration update over TFTP"},
+    {1751, "Write firmware"},
+    {1752, "Verify firmware"},
+    {1753, "Write configuration"},
+    {1754, "Verify configuration"},
+    {1755, "waiting"},
+    {1756, "running"},
+    {1757, "done"},
+    {1758, "skipped"},
+    {1759, "failed"},
+    {1760, "not run"},
+    {1761, "Close"},
+    {1762, "bytes"},
 
     // block 1800: row copy and paste of the table editors
     {1800, "Row Already used. Do you want to overwrite the values?"},

@@ -124,9 +124,11 @@ void Load_Language(UComon &state) {
     // A language name with a path in it would read a file outside the folder.
     if (UComon::isPlainFolderName(state.Language_Name) && isFile(chosen)) {
         Load_Language_File(state, chosen);
+        state.Text_Language = state.Language_Name;
         return;
     }
     state.Language_Name = UComon::Default_Language;
+    state.Text_Language = UComon::Default_Language;
     const QString english = folder.filePath(QStringLiteral("English.lng"));
     if (isFile(english))
         Load_Language_File(state, english);

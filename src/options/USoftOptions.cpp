@@ -100,6 +100,8 @@ void TFSoftOptions::createLanguageTab() {
         I_L[k]->setGeometry(QRect(kSlotPlaces[k].picture, QSize(48, 48)));
         L_L[k] = new ClickLabel(TS_Language, QStringLiteral("L_L%1").arg(k + 1));
         L_L[k]->move(kSlotPlaces[k].label);
+        // Tab reaches the names in slot order; Space or Enter chooses one as a click does.
+        L_L[k]->setKeyboardChoosable();
         for (ClickLabel *control : {I_L[k], L_L[k]})
             connect(control, &ClickLabel::clicked, this, [this, k] { LangClick(k); });
     }
@@ -198,6 +200,7 @@ void TFSoftOptions::showEvent(QShowEvent *event) {
 
 void TFSoftOptions::FormShow() {
     Language_In_Use = m_state.Language_Name;
+    m_languageSwitched = false;
     Create_Lang_List();
     Update_CheckBox();
     LL_Check_Update->hide();
@@ -276,6 +279,7 @@ void TFSoftOptions::LangClick(int slot) {
 
 void TFSoftOptions::switchLanguage(const QString &name) {
     Language_In_Use = name;
+    m_languageSwitched = true;
     // The program's language name changes only on OK; the table follows at once.
     const QString remembered = m_state.Language_Name;
     m_state.Language_Name = name;
@@ -284,6 +288,19 @@ void TFSoftOptions::switchLanguage(const QString &name) {
     m_host.relabelWindows();
     L_Sel_Lang->setText(m_state.T(304) + Language_In_Use);
     L_Sel_Lang->adjustSize();
+}
+
+// Cancel, Escape and the close box store nothing: a language switched meanwhile
+// gives way to the one the program had when the dialog opened.
+void TFSoftOptions::reject() {
+    if (m_languageSwitched) {
+        m_languageSwitched = false;
+        runGuarded(*m_services.messages, [&] {
+            Load_Language(m_state);
+            m_host.relabelWindows();
+        });
+    }
+    QDialog::reject();
 }
 
 void TFSoftOptions::CB_En_ConClick() {
@@ -304,6 +321,7 @@ void TFSoftOptions::Btn_OKClick() {
     m_host.applyTimerRule();
     m_state.enable_jump_field_tables = CB_Soft_Set_Jump_Table->isChecked();
     m_state.Double_Click_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
+    m_languageSwitched = false;
     accept();
 }
 

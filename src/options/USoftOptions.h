@@ -37,6 +37,8 @@ public:
     // The language shown as selected; becomes the program's language on OK.
     QString Language_In_Use;
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -88,4 +90,6 @@ private:
     LbButton *Btn_Advance_Functions = nullptr;
     LbButton *Btn_OK = nullptr;
     LbButton *Btn_Cancel = nullptr;
+    // A language was loaded during this showing and not yet stored by OK.
+    bool m_languageSwitched = false;
 };

@@ -1,6 +1,5 @@
 #include "updater/UpdaterRun.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -70,7 +69,35 @@ struct UpdaterRun::LocalImage {
     }
 };
 
-UpdaterRun::UpdaterRun(ITftp &tftp, IUpdateReport &report) : m_tftp(tftp), m_report(report) {}
+UpdaterRun::UpdaterRun(TftpWithin tftpWithin, IUpdateReport &report, IClock &clock, int runLimitMs,
+                       const TftpClient::Limits &limits)
+    : m_tftpWithin(std::move(tftpWithin)), m_report(report), m_clock(clock), m_runLimitMs(runLimitMs),
+      m_limits(limits) {}
+
+namespace {
+
+// Hands every transfer to one client the caller keeps.
+class BorrowedTftp : public ITftp {
+public:
+    explicit BorrowedTftp(ITftp &tftp) : m_tftp(tftp) {}
+    using ITftp::put;
+    TftpOutcome put(const QString &remoteName, qint64 size, const TftpSource &source,
+                    const TftpProgress &progress) override {
+        return m_tftp.put(remoteName, size, source, progress);
+    }
+    TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) override {
+        return m_tftp.get(remoteName, sink, progress);
+    }
+
+private:
+    ITftp &m_tftp;
+};
+
+} // namespace
+
+UpdaterRun::UpdaterRun(ITftp &tftp, IUpdateReport &report)
+    : m_tftpWithin([&tftp](const TftpClient::Limits &) { return std::make_unique<BorrowedTftp>(tftp); }),
+      m_report(report), m_clock(m_steadyClock), m_runLimitMs(Run_Limit_Ms) {}
 
 UpdaterRun::~UpdaterRun() = default;
 
@@ -83,9 +110,32 @@ qint64 firstDifference(const QByteArray &expected, const QByteArray &received) {
     return expected.size() == received.size() ? -1 : common;
 }
 
-UpdateResult runUpdate(const UpdaterRequest &request, IUpdateReport &report) {
-    TftpClient tftp(request.address, request.port);
-    return UpdaterRun(tftp, report).run(request);
+UpdateResult runUpdate(const UpdaterRequest &request, IUpdateReport &report, int runLimitMs) {
+    SteadyClock clock;
+    const TftpWithin tftpWithin = [&](const TftpClient::Limits &limits) {
+        return std::make_unique<TftpClient>(request.address, request.port, limits);
+    };
+    return UpdaterRun(tftpWithin, report, clock, runLimitMs).run(request);
+}
+
+qint64 UpdaterRun::msLeft() const {
+    return m_runLimitMs - (m_clock.nowMs() - m_startMs);
+}
+
+// A client whose transfer, silence included, cannot outlast the run.
+std::unique_ptr<ITftp> UpdaterRun::transferClient() {
+    TftpClient::Limits limits = m_limits;
+    const int left = int(qBound<qint64>(0, msLeft(), qint64(m_runLimitMs)));
+    limits.totalMs = qMin(limits.totalMs, left);
+    limits.noAnswerMs = qMin(limits.noAnswerMs, left);
+    return m_tftpWithin(limits);
+}
+
+QString UpdaterRun::outOfTimeText(UpdateStep step, const QString &why) const {
+    return QStringLiteral("%1 ran out of time: the whole update has to end within %2 s (%3)")
+        .arg(title(step))
+        .arg(m_runLimitMs / 1000)
+        .arg(why);
 }
 
 QString differsText(qint64 offset) {
@@ -131,6 +181,7 @@ QString UpdaterRun::successText(const UpdaterRequest &request) {
 }
 
 UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
+    m_startMs = m_clock.nowMs();
     m_states.fill(StepState::Waiting);
     std::unique_ptr<LocalImage> images[2];
     for (int i = 0; i < Update_Step_Count; ++i) {
@@ -148,10 +199,12 @@ UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
             setState(step, StepState::Skipped);
             continue;
         }
+        if (msLeft() < Min_Step_Ms)
+            return fail(step, outOfTimeText(step, QStringLiteral("not started")));
         setState(step, StepState::Running);
         const QString failure = runStep(step, *images[isFirmware(step) ? 0 : 1]);
         if (!failure.isEmpty())
-            return fail(step, failure);
+            return fail(step, msLeft() <= 0 ? outOfTimeText(step, failure) : failure);
         setState(step, StepState::Done);
     }
     return {UpdateResult::Code::Success, successText(request)};
@@ -172,7 +225,7 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
     image.why.clear();
     if (!isRead(step)) {
         const TftpSource source = [&](qint64 offset, char *into, qint64 max) { return image.read(offset, into, max); };
-        const TftpOutcome outcome = m_tftp.put(remoteName(step), image.size, source, progress);
+        const TftpOutcome outcome = transferClient()->put(remoteName(step), image.size, source, progress);
         if (outcome.ok())
             return QString();
         return image.why.isEmpty() ? failureText(step, outcome, image.size) : image.why;
@@ -180,8 +233,7 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
     // Compared as it arrives, so a wrong file stops at its first difference. A
     // read that ended short or broke off after the server had answered, with no
     // wrong byte seen, is read again: on a lossy line a read can end early.
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 stepStart = m_clock.nowMs();
     QByteArray expected;
     for (int attempt = 1;; ++attempt) {
         qint64 received = 0;
@@ -199,7 +251,7 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
             received += size;
             return at < 0;
         };
-        const TftpOutcome outcome = m_tftp.get(remoteName(step), sink, progress);
+        const TftpOutcome outcome = transferClient()->get(remoteName(step), sink, progress);
         if (!image.why.isEmpty())
             return image.why;
         if (difference >= 0)
@@ -209,7 +261,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
         const bool cut = outcome.ok() ||
                          ((outcome.kind == TftpOutcome::Kind::NoAnswer || outcome.kind == TftpOutcome::Kind::Failed) &&
                           received > 0);
-        if (!cut || attempt >= Max_Read_Attempts || clock.elapsed() >= Read_Again_Within_Ms)
+        if (!cut || attempt >= Max_Read_Attempts || m_clock.nowMs() - stepStart >= Read_Again_Within_Ms ||
+            msLeft() < Min_Step_Ms)
             return outcome.ok() ? differsText(received) : failureText(step, outcome, image.size);
     }
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "base/Services.h"
+#include "platform/SteadyClock.h"
 #include "platform/TftpClient.h"
 #include "updater/UpdaterArguments.h"
 
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
 
 enum class StepState { Waiting, Running, Done, Skipped, Failed };
 
@@ -23,10 +27,15 @@ struct UpdateResult {
     QString text;
 };
 
+// The client for one transfer, within the limits given.
+using TftpWithin = std::function<std::unique_ptr<ITftp>(const TftpClient::Limits &limits)>;
+
 // Runs the requested steps in order over TFTP: write the firmware image as
 // sim40311.sim, read it back and compare, then the same for the configuration
 // image as bank.bin. Every local file a step needs is opened before anything is
 // sent, so a missing file sends nothing; the first failing step stops the rest.
+// The whole run ends within its run limit: each transfer's limits are clipped to
+// what is left, and a step that runs out of it says so.
 class UpdaterRun {
 public:
     static constexpr qint64 Max_Image_Bytes = 32 * 1024 * 1024;
@@ -34,7 +43,16 @@ public:
     // all, none started once the step has run this long.
     static constexpr int Max_Read_Attempts = 3;
     static constexpr int Read_Again_Within_Ms = 20000;
+    // The configurator waits 150 s for the updater; the run ends well before, so
+    // that it never stops waiting while the converter is still being written.
+    static constexpr int Run_Limit_Ms = 140000;
+    // Less than this left, and no further step is started.
+    static constexpr int Min_Step_Ms = 1000;
 
+    // Each transfer through its own client from tftpWithin; time from clock.
+    UpdaterRun(TftpWithin tftpWithin, IUpdateReport &report, IClock &clock, int runLimitMs = Run_Limit_Ms,
+               const TftpClient::Limits &limits = {});
+    // Every transfer through one stand-in client, which keeps its own limits.
     UpdaterRun(ITftp &tftp, IUpdateReport &report);
     ~UpdaterRun();
 
@@ -48,19 +66,28 @@ public:
 private:
     struct LocalImage;
     QString runStep(UpdateStep step, LocalImage &image);
+    qint64 msLeft() const;
+    std::unique_ptr<ITftp> transferClient();
+    QString outOfTimeText(UpdateStep step, const QString &why) const;
     static QString failureText(UpdateStep step, const TftpOutcome &outcome, qint64 total);
     void setState(UpdateStep step, StepState state);
     void skipWaiting();
     UpdateResult fail(UpdateStep step, const QString &why);
     static QString successText(const UpdaterRequest &request);
 
-    ITftp &m_tftp;
+    SteadyClock m_steadyClock;
+    TftpWithin m_tftpWithin;
     IUpdateReport &m_report;
+    IClock &m_clock;
+    int m_runLimitMs;
+    TftpClient::Limits m_limits;
+    qint64 m_startMs = 0;
     std::array<StepState, Update_Step_Count> m_states{};
 };
 
-// One run of the request against its server through the real TFTP client.
-UpdateResult runUpdate(const UpdaterRequest &request, IUpdateReport &report);
+// One run of the request against its server through the real TFTP client,
+// ended within runLimitMs.
+UpdateResult runUpdate(const UpdaterRequest &request, IUpdateReport &report, int runLimitMs = UpdaterRun::Run_Limit_Ms);
 
 // The first offset at which received differs from expected (a shorter or longer
 // received counts as differing at the end of the shorter one), or -1.

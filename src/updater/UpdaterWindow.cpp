@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,14 +116,14 @@ private:
 
 } // namespace
 
-UpdaterWindow::UpdaterWindow(QWidget *parent) : QWidget(parent) {
+UpdaterWindow::UpdaterWindow(const UpdaterTexts &texts, QWidget *parent) : QWidget(parent), m_texts(texts) {
     setObjectName(QStringLiteral("TFUpdater"));
     setWindowTitle(QStringLiteral("TCP_40311_Update"));
     setMinimumWidth(460);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_title = new TitlePanel(this);
-    m_title->setDescription(QStringLiteral("Firmware and configuration update over TFTP"));
+    m_title->setDescription(m_texts.description);
     m_title->setFixedHeight(m_title->height());
     outer->addWidget(m_title);
     auto *layout = new QVBoxLayout;
@@ -162,7 +163,7 @@ UpdaterWindow::UpdaterWindow(QWidget *parent) : QWidget(parent) {
     m_result->setTextFormat(Qt::PlainText);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_result);
-    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close = new QPushButton(m_texts.close, this);
     m_close->setObjectName(QStringLiteral("Btn_Close"));
     m_close->setEnabled(false);
     layout->addWidget(m_close, 0, Qt::AlignRight);
@@ -192,11 +193,11 @@ void UpdaterWindow::showStep(UpdateStep step, StepState state) {
     m_steps.stepState(step, state);
     const bool notRun = m_steps.entry(step).afterFailure;
     QLabel *row = m_rows[size_t(step)];
-    row->setText(
-        QStringLiteral("%1 %2: %3").arg(stepWord(step), UpdaterRun::title(step), stepResultWord(state, notRun)));
+    const QString word = m_texts.stateWord(state, notRun);
+    row->setText(QStringLiteral("%1 %2: %3").arg(stepWord(step), m_texts.steps[size_t(step)], word));
     setTextColour(row, state == StepState::Failed ? std::optional<QColor>(kErrorColour) : std::nullopt);
     m_icons[size_t(step)]->setPixmap(statusIcon(state, notRun));
-    m_icons[size_t(step)]->setToolTip(stepResultWord(state, notRun));
+    m_icons[size_t(step)]->setToolTip(word);
     if (state == StepState::Running) {
         m_stepClock.start();
         showProgress(0, 0);
@@ -208,14 +209,17 @@ void UpdaterWindow::showProgress(qint64 done, qint64 total) {
     const qint64 shownTotal = qMax<qint64>(total, done);
     m_progress->setRange(0, int(qMax<qint64>(1, shownTotal / 1024)));
     m_progress->setValue(int(done / 1024));
-    m_progress->setFormat(total > 0 ? QStringLiteral("%1 of %2 bytes").arg(done).arg(total)
-                                    : QStringLiteral("%1 bytes").arg(done));
+    m_progress->setFormat(total > 0 ? QStringLiteral("%1 / %2 %3").arg(done).arg(total).arg(m_texts.bytes)
+                                    : QStringLiteral("%1 %2").arg(done).arg(m_texts.bytes));
     m_speed->setText(m_stepClock.isValid() ? speedText(done, m_stepClock.elapsed()) : QString());
 }
 
 void UpdaterWindow::showResult(const UpdateResult &result) {
     m_resultValue = result;
     m_result->setText(result.text);
+    // A wrapped label does not make its window taller by itself: without this
+    // a second line of the result would be cut off at the window's edge.
+    m_result->setMinimumHeight(m_result->heightForWidth(m_result->width()));
     setTextColour(m_result,
                   result.code == UpdateResult::Code::Success ? std::nullopt : std::optional<QColor>(kErrorColour));
     // In the title too, where a task bar (or a script) sees it.
@@ -223,6 +227,23 @@ void UpdaterWindow::showResult(const UpdateResult &result) {
     m_finished = true;
     m_close->setEnabled(true);
     m_close->setFocus();
+}
+
+void UpdaterWindow::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        centreOnScreen();
+    }
+}
+
+void UpdaterWindow::centreOnScreen() {
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void UpdaterWindow::closeEvent(QCloseEvent *event) {

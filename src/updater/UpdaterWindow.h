@@ -2,6 +2,7 @@
 
 #include "updater/StepLog.h"
 #include "updater/UpdaterRun.h"
+#include "updater/UpdaterTexts.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -17,15 +18,16 @@ class TitlePanel;
 // The updater's window: the title panel of every window of the product, one row
 // per step with a status icon (a step after a failed one reads "not run"), a
 // progress bar with the bytes and the speed of the running transfer, one result
-// line (a failure in the error colour) and Close. It only shows what the run reports; it
-// cannot be closed while a transfer runs, so the run always ends first.
+// line (a failure in the error colour, the window growing to show all of it) and
+// Close. It opens centred, in the language of its texts. It only shows what the
+// run reports; it cannot be closed while a transfer runs, so the run always ends first.
 class UpdaterWindow : public QWidget {
     Q_OBJECT
 public:
     // A run that reports to the given report and returns its result.
     using Run = std::function<UpdateResult(IUpdateReport &report)>;
 
-    explicit UpdaterWindow(QWidget *parent = nullptr);
+    explicit UpdaterWindow(const UpdaterTexts &texts = UpdaterTexts::english(), QWidget *parent = nullptr);
     ~UpdaterWindow() override;
 
     // Runs on a worker thread so the window stays live; its reports arrive here
@@ -39,8 +41,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void centreOnScreen();
+
+    UpdaterTexts m_texts;
+    bool m_placed = false;
     TitlePanel *m_title = nullptr;
     std::array<QLabel *, Update_Step_Count> m_icons{};
     std::array<QLabel *, Update_Step_Count> m_rows{};

@@ -8,7 +8,8 @@
 
 extern "C" Q_DECL_EXPORT int cq_run_updater_window(int &argc, char **argv, const UpdaterCommandLine &line) {
     QApplication app(argc, argv);
-    UpdaterWindow window;
+    // In the configurator's language: it wrote its settings beside this program.
+    UpdaterWindow window(UpdaterTexts::ofProgramFolder(QCoreApplication::applicationDirPath()));
     window.show();
     if (line.request) {
         const UpdaterRequest request = *line.request;

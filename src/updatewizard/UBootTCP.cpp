@@ -73,6 +73,8 @@ void TFBootTCP::buildControls() {
     }
     for (QLineEdit *field : {E_IP1, E_IP2, E_IP3})
         field->installEventFilter(this);
+    for (QLineEdit *field : {E_IP1, E_IP2, E_IP3, E_IP4})
+        connect(field, &QLineEdit::textChanged, this, &TFBootTCP::addressEdited);
     Label2 = addLabel(this, "Label2");
     Label3 = addLabel(this, "Label3");
     Label4 = addLabel(this, "Label4");
@@ -85,6 +87,13 @@ void TFBootTCP::buildControls() {
     LPing = addLabel(this, "LPing");
 
     L_Options = addLabel(this, "L_Options");
+    // The options page names the converter the update goes to.
+    L_Target = addLabel(this, "L_Target");
+    L_Target->setGeometry(176, 75, 158, 16);
+    L_Target->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = L_Target->font();
+    bold.setBold(true);
+    L_Target->setFont(bold);
     CB_Firmware = addCheckBox("CB_Firmware");
     CB_Read_Firm = addCheckBox("CB_Read_Firm");
     CB_Conf = addCheckBox("CB_Conf");
@@ -146,8 +155,8 @@ void TFBootTCP::FormShow() {
     LPing->clear();
     Btn_Cancel->show();
     Btn_Next->show();
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update})
+    for (QWidget *w : std::initializer_list<QWidget *>{L_Options, L_Target, CB_Firmware, CB_Read_Firm, CB_Conf,
+                                                       CB_Read_Conf, Btn_Update})
         w->hide();
 
     QString ip1, ip2, ip3, ip4;
@@ -228,20 +237,31 @@ void TFBootTCP::LbButton1Click() {
     // Ping is not disabled during a test, so tests can nest.
     if (m_testsRunning++ == 0)
         m_closeRequested = false;
+    QString lastTried;
     const PingTest::Outcome outcome =
-        test.run({[this] { return addressText(); }, [] { QCoreApplication::processEvents(); },
+        test.run({[&] { return lastTried = addressText(); }, [] { QCoreApplication::processEvents(); },
                   [this](EchoResult r) { PingReply(this, r); }, [this] { return m_closeRequested; }});
     --m_testsRunning;
     if (outcome == PingTest::Outcome::NotPermitted) {
         // No address could pass here, so the address is not blamed: the user hears how to allow the echo.
         LPing->clear();
         m_services.messages->error(m_state.T(PingTest::resultText(outcome)));
+    } else if (outcome == PingTest::Outcome::Found && lastTried != addressText()) {
+        // A reply proves only the address it was sent to: fields edited during the last attempt pass nothing.
+        LPing->clear();
     } else {
         Esegui_Ping = outcome == PingTest::Outcome::Found;
         showResult(PingTest::resultText(outcome), Esegui_Ping ? kFound : kNotFound);
     }
     if (m_closeRequested && m_testsRunning == 0)
         reject();
+}
+
+// A passed test holds for the address it tested only.
+void TFBootTCP::addressEdited() {
+    Esegui_Ping = false;
+    if (m_testsRunning == 0)
+        LPing->clear();
 }
 
 void TFBootTCP::reject() {
@@ -291,6 +311,8 @@ void TFBootTCP::LbButton2Click() {
     Btn_Update->move(16, Btn_Update->y());
     Btn_Update->show();
     m_state.Last_IP_Address = addressText();
+    L_Target->setText(UComon::Device_Code + QLatin1Char(' ') + m_state.Last_IP_Address);
+    L_Target->show();
 }
 
 void TFBootTCP::LbButton4Click() {

@@ -43,6 +43,7 @@ private:
     bool E_IP3KeyPress(QKeyEvent *key);
     void LbButton1Click();
     void PingReply(QObject *ASender, EchoResult AReplyStatus);
+    void addressEdited();
     void LbButton2Click();
     void LbButton4Click();
     void showResult(int text, const QColor &colour);
@@ -70,6 +71,7 @@ private:
     LbButton *Btn_Ping = nullptr;
     QLabel *LPing = nullptr;
     QLabel *L_Options = nullptr;
+    QLabel *L_Target = nullptr;
     QCheckBox *CB_Firmware = nullptr;
     QCheckBox *CB_Read_Firm = nullptr;
     QCheckBox *CB_Conf = nullptr;

@@ -73,9 +73,9 @@ public:
 class ParGenBadInput : public ::testing::Test, public Session {};
 
 // A bad file: the general error display names the file with the reader's
-// reason, the dialog opens all the same with the values it held before (at
-// the first opening: its creation values), and no file changes.
-TEST(ParGenBadInputOpening, ShowsTheErrorAndKeepsTheControls) {
+// reason, the dialog opens all the same with the configuration's defaults,
+// and no file changes.
+TEST(ParGenBadInputOpening, ShowsTheErrorAndTheDefaults) {
     for (const Case &c :
          xmlCases("Par_Gen", kElements) + documentTypeCases("Par_Gen", kElements, XmlLimits::MaxSmallFileBytes)) {
         Session s;
@@ -85,7 +85,7 @@ TEST(ParGenBadInputOpening, ShowsTheErrorAndKeepsTheControls) {
         const QStringList before = snapshot(p.folder());
         s.whileOpen([&] {
             EXPECT_TRUE(s.dialog().isVisible()) << c.what;
-            EXPECT_EQ(s.shown(), ParGenSettings::creationValues().texts()) << c.what;
+            EXPECT_EQ(s.shown(), ParGenSettings::dialogDefaults().texts()) << c.what;
         });
         ASSERT_EQ(p.messages.errors.size(), 1) << c.what;
         const QString &error = p.messages.errors[0];
@@ -95,12 +95,13 @@ TEST(ParGenBadInputOpening, ShowsTheErrorAndKeepsTheControls) {
     }
 }
 
-TEST_F(ParGenBadInput, ALaterBadFileKeepsWhatTheLastOpeningShowed) {
+TEST_F(ParGenBadInput, ALaterBadFileShowsTheDefaultsNotWhatTheLastOpeningShowed) {
     p.start();
     ParGenFile::write(p.path(kParGen), sound());
     whileOpen([] {});
+    ASSERT_NE(sound().texts(), ParGenSettings::dialogDefaults().texts());
     p.writeFile(kParGen, "<Par_Gen>" + kElements + QByteArray(70000, ' ') + "</Par_Gen>");
-    whileOpen([&] { EXPECT_EQ(shown(), sound().texts()); });
+    whileOpen([&] { EXPECT_EQ(shown(), ParGenSettings::dialogDefaults().texts()); });
     ASSERT_EQ(p.messages.errors.size(), 1);
     EXPECT_EQ(p.messages.errors[0], p.shownPath(kParGen) + ": the file is larger than 65536 bytes");
 }

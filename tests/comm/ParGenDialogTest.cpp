@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +289,7 @@ TEST_F(ParGenDialog, KeysAfterACollapseReachOnlyVisibleControls) {
 
     // Tab walks only the visible controls, also after a reopening (which reloads the values) with both
     // boxes collapsed.
+    p.messages.answers.enqueue(true);
     dialog().close();
     open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
@@ -309,7 +311,7 @@ TEST_F(ParGenDialog, KeysAfterACollapseReachOnlyVisibleControls) {
     EXPECT_EQ(edit("E_ID_DNET_Slave")->text(), "109");
 }
 
-TEST_F(ParGenDialog, MalformedFileAtFirstOpeningKeepsCreationValues) {
+TEST_F(ParGenDialog, MalformedFileShowsTheDefaultsWithTheError) {
     p.writeFile(kParGen, "<Par_Gen><EtherNetIP_IP1>1</Par_Gen>");
     p.start();
     open();
@@ -317,25 +319,35 @@ TEST_F(ParGenDialog, MalformedFileAtFirstOpeningKeepsCreationValues) {
     EXPECT_TRUE(p.messages.errors[0].contains("tag mismatch")) << p.messages.errors[0].toStdString();
     EXPECT_TRUE(dialog().isVisible());
     EXPECT_EQ(texts({"E_IP4", "E_PORT", "E_NB_Input", "E_NB_Output", "E_ID_DNET_Slave"}),
-              QStringList({"5", "34964", "500", "500", "0"}));
+              QStringList({"5", "44818", "455", "455", "10"}));
     EXPECT_EQ(child<QComboBox>("CB_Baud_DNET_Slave")->currentIndex(), 2);
-    p.messages.errors.clear();
-    click("Btn_OK");
-    EXPECT_EQ(p.messages.errors, QStringList{"Error EtherNet/IP!! PORT must be equal to 44818"});
+    EXPECT_FALSE(dialog().Is_Change);
+    // Nothing was changed, so nothing is asked; the broken file stays until OK.
+    click("Btn_Cancel");
+    EXPECT_TRUE(p.messages.questions.isEmpty());
+    EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(p.readFile(kParGen), "<Par_Gen><EtherNetIP_IP1>1</Par_Gen>");
 }
 
-TEST_F(ParGenDialog, MalformedFileLaterKeepsThePreviousEntriesAndChangeFlag) {
-    p.writeFile(kParGen, "<Par_Gen><DNETS_ID_DEV>33</DNETS_ID_DEV></Par_Gen>");
+// The previous opening's values (here another configuration's) never stand in for a file that cannot be read.
+TEST_F(ParGenDialog, MalformedFileLaterShowsTheDefaultsNotThePreviousValues) {
+    p.writeFile(kParGen, "<Par_Gen><DNETS_ID_DEV>33</DNETS_ID_DEV><EtherNetIP_IP4>77</EtherNetIP_IP4></Par_Gen>");
     p.start();
     open();
-    edit("E_IP4")->setText("77");
+    ASSERT_EQ(texts({"E_IP4", "E_ID_DNET_Slave"}), QStringList({"77", "33"}));
+    edit("E_NB_Input")->setText("12");
+    p.messages.answers.enqueue(true);
     dialog().close();
+    ASSERT_FALSE(dialog().isVisible());
     p.writeFile(kParGen, "not xml");
     open();
     EXPECT_EQ(p.messages.errors.size(), 1);
-    EXPECT_EQ(texts({"E_IP4", "E_ID_DNET_Slave", "E_PORT"}), QStringList({"77", "33", "44818"}));
-    EXPECT_TRUE(dialog().Is_Change);
+    EXPECT_EQ(texts({"E_IP4", "E_NB_Input", "E_ID_DNET_Slave", "E_PORT"}), QStringList({"5", "455", "10", "44818"}));
+    EXPECT_FALSE(dialog().Is_Change);
+    // OK saves the defaults shown over the unreadable file.
+    click("Btn_OK");
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(p.readFile(kParGen), kDefaultsBytes);
 }
 
 TEST_F(ParGenDialog, FailedSaveShowsTheErrorAndStaysOpen) {
@@ -373,17 +385,36 @@ TEST_F(ParGenDialog, CancelAsksOnlyAfterAChange) {
     EXPECT_FALSE(QFile::exists(p.path(kParGen)));
 }
 
-TEST_F(ParGenDialog, EscapeAsksLikeCancelButTheCloseBoxNever) {
+// Every way of leaving without OK asks the same question once something changed.
+TEST_F(ParGenDialog, CloseBoxAndEscapeAskLikeCancel) {
+    const std::pair<const char *, std::function<void(TFParGen &)>> ways[] = {
+        {"Cancel", [&](TFParGen &) { click("Btn_Cancel"); }},
+        {"Escape", [](TFParGen &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TFParGen &d) { d.close(); }},
+    };
     p.start();
-    open();
-    child<QComboBox>("CB_Baud_DNET_Slave")->setCurrentIndex(0);
-    QTest::keyClick(&dialog(), Qt::Key_Escape);
-    EXPECT_EQ(p.messages.questions.size(), 1);
-    EXPECT_TRUE(dialog().isVisible());
-    dialog().close();
-    EXPECT_EQ(p.messages.questions.size(), 1);
-    EXPECT_FALSE(dialog().isVisible());
-    EXPECT_FALSE(QFile::exists(p.path(kParGen)));
+    for (const auto &[what, leave] : ways) {
+        SCOPED_TRACE(what);
+        p.messages.questions.clear();
+        open();
+        leave(dialog());
+        EXPECT_TRUE(p.messages.questions.isEmpty());
+        EXPECT_FALSE(dialog().isVisible());
+
+        open();
+        child<QComboBox>("CB_Baud_DNET_Slave")->setCurrentIndex(0);
+        p.messages.answers.enqueue(false);
+        leave(dialog());
+        EXPECT_EQ(p.messages.questions, QStringList{"Do you want to exit without saving changes?"});
+        EXPECT_TRUE(dialog().isVisible());
+        EXPECT_EQ(child<QComboBox>("CB_Baud_DNET_Slave")->currentIndex(), 0);
+        p.messages.answers.enqueue(true);
+        leave(dialog());
+        EXPECT_EQ(p.messages.questions.size(), 2);
+        EXPECT_FALSE(dialog().isVisible());
+        EXPECT_EQ(dialog().result(), QDialog::Rejected);
+        EXPECT_FALSE(QFile::exists(p.path(kParGen)));
+    }
 }
 
 TEST_F(ParGenDialog, DotKeyWalksTheOctetChain) {

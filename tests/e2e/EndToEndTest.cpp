@@ -208,7 +208,8 @@ TEST_F(EndToEnd, SwitchingToItalianRelabelsAndIsRemembered) {
     x.click(options, kThirdLanguageFlag.x(), kThirdLanguageFlag.y());
     const QString question = x.findWindow(QStringLiteral("^Confirm$"));
     ASSERT_FALSE(question.isEmpty()) << "no language question";
-    x.key(question, QStringLiteral("Return"));
+    // Every question answers No to Enter; Yes takes its key.
+    x.key(question, QStringLiteral("y"));
     QThread::msleep(500);
     EXPECT_FALSE(x.findWindow(QStringLiteral("^Opzioni del software$"), 3000).isEmpty());
     x.click(options, kOptionsOk.x(), kOptionsOk.y());

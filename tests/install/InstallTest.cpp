@@ -49,8 +49,8 @@ protected:
 TEST_F(InstalledFolder, HoldsTheProgramsTextsAndDesktopEntry) {
     for (const char *program : {"CQ40311", "cq40311-cli"})
         EXPECT_TRUE(QFileInfo(path(QLatin1String(program))).isExecutable()) << program;
-    for (const char *file :
-         {"LANGUAGE/English.lng", "LANGUAGE/DefaultFlag.bmp", "CQ40311.desktop", "CQ40311.svg", "libcq_net.so"})
+    for (const char *file : {"LANGUAGE/English.lng", "LANGUAGE/DefaultFlag.bmp", "translations/qtbase_de.qm",
+                             "translations/qtbase_it.qm", "CQ40311.desktop", "CQ40311.svg", "libcq_net.so"})
         EXPECT_TRUE(QFileInfo(path(QLatin1String(file))).isFile()) << file;
     const auto version = runToEnd(path(QStringLiteral("cq40311-cli")), {QStringLiteral("--version")}, 30000);
     ASSERT_TRUE(version);

@@ -1,4 +1,5 @@
 #include "lang/DefaultTexts.h"
+#include "lang/QtLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,10 @@ const QString kPlaceholder = QStringLiteral(" ");
 
 // The index ranges that windows read; everything else in each block of 100 is unused.
 const std::vector<std::pair<int, int>> kUsedRanges = {
-    {0, 63},      {100, 110},   {200, 207},   {300, 323},   {400, 549},   {600, 650},   {700, 723},   {800, 825},
-    {900, 958},   {1000, 1050}, {1100, 1141}, {1200, 1250}, {1300, 1360}, {1400, 1408}, {1500, 1542}, {1600, 1643},
-    {1700, 1716}, {1800, 1802}, {1900, 1918}, {2000, 2029}, {2100, 2119}, {2200, 2224}, {2300, 2315}, {2400, 2408},
+    {0, 63},      {98, 99},     {100, 110},   {200, 207},   {300, 323},   {400, 549},   {600, 650},
+    {700, 723},   {800, 825},   {900, 958},   {1000, 1050}, {1100, 1141}, {1200, 1250}, {1300, 1360},
+    {1400, 1408}, {1500, 1542}, {1600, 1643}, {1700, 1716}, {1750, 1762}, {1800, 1802}, {1900, 1918},
+    {2000, 2029}, {2100, 2119}, {2200, 2224}, {2300, 2315}, {2400, 2408},
 };
 
 bool isUsedIndex(int index) {
@@ -216,7 +218,7 @@ TEST(DefaultTexts, RealTextsFillExactlyTheUsedRanges) {
                                << texts[i].toStdString() << '"';
         }
     }
-    EXPECT_EQ(realCount, 857);
+    EXPECT_EQ(realCount, 872);
 }
 
 TEST(DefaultTexts, SampleTextsMatchCharacterForCharacter) {
@@ -240,3 +242,14 @@ TEST(DefaultTexts, ChangingAReturnedListDoesNotLeakIntoTheNextCall) {
 }
 
 } // namespace
+
+// The language file's name finds Qt's translations whether it is the English or
+// the native name, whatever its case and accents.
+TEST(QtLanguage, CodeOfALanguageFilesName) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"Deutsch", "de"},  {"German", "de"},   {"Italiano", "it"}, {"italiano", "it"}, {"English", "en"},
+        {"Français", "fr"}, {"Francais", "fr"}, {"Español", "es"},  {"Klingon", ""},    {"", ""},
+    };
+    for (const auto &[name, code] : cases)
+        EXPECT_EQ(qtLanguageCode(QString::fromUtf8(name)), QLatin1String(code)) << name;
+}

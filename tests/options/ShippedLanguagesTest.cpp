@@ -29,6 +29,8 @@ QSet<int> reachableIndices() {
     addRange(set, 30, 33);
     // The background menu's exports of the configured converter.
     addRange(set, 61, 63);
+    // The titles of the message boxes.
+    addRange(set, 98, 99);
     // New and Open.
     addRange(set, 100, 110);
     addRange(set, 200, 207);
@@ -42,6 +44,8 @@ QSet<int> reachableIndices() {
     set.insert(474);
     // Update Device wizard, with its message when no ICMP socket is permitted.
     addRange(set, 1700, 1716);
+    // The updater's window, which takes the configurator's language.
+    addRange(set, 1750, 1762);
     return set;
 }
 

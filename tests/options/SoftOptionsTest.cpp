@@ -6,6 +6,7 @@
 #include "options/USoftOptions.h"
 #include "widgets/LbButton.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
@@ -189,7 +190,8 @@ TEST_F(SoftOptions, EmptyFolderLeavesOneBlankSlotThatDoesNothing) {
     dialog().reject();
 }
 
-TEST_F(SoftOptions, SwitchThenCancelKeepsTheTextsButNotTheSetting) {
+// Leaving without OK gives the program back the language it had when the dialog opened.
+TEST_F(SoftOptions, SwitchThenCancelRestoresTheActiveLanguage) {
     for (const char *file : {"English.lng", "Italiano.lng", "Deutsch.lng"})
         p.writeFile(QStringLiteral("LANGUAGE/") + QLatin1String(file), shippedFile(QLatin1String(file)));
     p.start();
@@ -208,16 +210,58 @@ TEST_F(SoftOptions, SwitchThenCancelKeepsTheTextsButNotTheSetting) {
     EXPECT_EQ(p.state().Language_Name, "English");
     EXPECT_FALSE(QFile::exists(p.path("Velmoran.xml")));
     EXPECT_FALSE(main().updateTimer()->isActive());
-    EXPECT_EQ(main().findChild<QLabel *>("L_Name_Conf")->text(), "Nessuna configurazione aperta ");
-
-    // English.lng brings the English texts back.
-    throughOptionsButton([&] {
-        EXPECT_EQ(text("L_Sel_Lang"), "Lingua selezionata: English");
-        p.messages.answers.enqueue(true);
-        click("I_L2");
-    });
-    EXPECT_EQ(p.messages.questions.last(), "Vuoi cambiare la lingua da English a English?");
     EXPECT_EQ(main().findChild<LbButton *>("Btn_New")->text(), "New Configuration");
+    EXPECT_EQ(main().findChild<QLabel *>("L_Name_Conf")->text(), "None Configuration Opened ");
+    EXPECT_EQ(dialog().windowTitle(), "Software Options");
+
+    // Italiano stored by OK is what Escape and the close box give back after a switch to Deutsch.
+    throughOptionsButton([&] {
+        p.messages.answers.enqueue(true);
+        click("L_L3");
+        click("Btn_OK");
+    });
+    ASSERT_EQ(p.state().Language_Name, "Italiano");
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Escape", [&] { QTest::keyClick(&dialog(), Qt::Key_Escape); }},
+        {"close box", [&] { dialog().close(); }},
+    };
+    for (const auto &[what, leave] : ways) {
+        throughOptionsButton([&] {
+            p.messages.answers.enqueue(true);
+            click("L_L1");
+            EXPECT_EQ(main().findChild<LbButton *>("Btn_New")->text(), "Neue Konfiguration") << what;
+            leave();
+            EXPECT_FALSE(dialog().isVisible()) << what;
+        });
+        EXPECT_EQ(p.state().Language_Name, "Italiano") << what;
+        EXPECT_EQ(main().findChild<LbButton *>("Btn_New")->text(), "Nuova configurazione") << what;
+    }
+}
+
+// Tab reaches the language names in slot order; Space and Enter choose as a click does.
+TEST_F(SoftOptions, LanguageIsChoosableByKeyboard) {
+    for (const char *file : {"English.lng", "Italiano.lng", "Deutsch.lng"})
+        p.writeFile(QStringLiteral("LANGUAGE/") + QLatin1String(file), shippedFile(QLatin1String(file)));
+    p.start();
+    throughOptionsButton([&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog()));
+        child<QWidget>("L_L1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>("L_L2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), child<QWidget>("L_L3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // answered No
+        EXPECT_EQ(p.messages.questions.size(), 1);
+        EXPECT_TRUE(dialog().isVisible());
+        p.messages.answers.enqueue(true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(p.messages.questions.size(), 2);
+        // Enter chose the language and did not press the dialog's buttons.
+        EXPECT_TRUE(dialog().isVisible());
+        EXPECT_EQ(dialog().Language_In_Use, "Italiano");
+        click("Btn_OK");
+    });
+    EXPECT_EQ(p.state().Language_Name, "Italiano");
 }
 
 TEST_F(SoftOptions, NoToTheQuestionChangesNothing) {
@@ -360,11 +404,13 @@ TEST(SoftOptionsWithoutMainWindow, EachActionAsksItsHostOnlyWhenItHappens) {
     // The tab of this button is hidden in this model; the button still asks the host.
     dialog.findChild<LbButton *>(QStringLiteral("Btn_Advance_Functions"))->click();
     EXPECT_EQ(host.calls, QStringList({"relabel", "advance"}));
+    // Cancel after the switch loads the language the program had and relabels again.
     click("Btn_Cancel");
-    EXPECT_EQ(host.calls.size(), 2);
+    EXPECT_EQ(host.calls, QStringList({"relabel", "advance", "relabel"}));
+    EXPECT_EQ(state.T(300), "Software Options");
     dialog.show();
     click("Btn_OK");
-    EXPECT_EQ(host.calls, QStringList({"relabel", "advance", "timer"}));
+    EXPECT_EQ(host.calls, QStringList({"relabel", "advance", "relabel", "timer"}));
 }
 
 } // namespace

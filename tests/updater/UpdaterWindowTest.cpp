@@ -1,11 +1,15 @@
 #include "updater/UpdaterWindow.h"
 #include "LoopbackTftpServer.h"
+#include "app/SettingsFile.h"
 #include "base/UComon.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -48,7 +52,7 @@ TEST(UpdaterWindow, ShowsEachStepTheProgressAndTheResult) {
     EXPECT_EQ(text(window, "L_Step_FR"), "FR Verify firmware: skipped");
     EXPECT_EQ(text(window, "L_Step_PW"), "PW Write configuration: done");
     EXPECT_EQ(text(window, "L_Step_PR"), "PR Verify configuration: done");
-    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "2048 of 2048 bytes");
+    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "2048 / 2048 bytes");
     QTest::mouseClick(window.findChild<QPushButton *>("Btn_Close"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
 }
@@ -135,7 +139,7 @@ TEST(UpdaterWindow, ShowsTitleIconsErrorColourAndStepsNotRun) {
     EXPECT_NE(skipped, failed);
     EXPECT_NE(skipped, notRun);
     EXPECT_NE(waiting, notRun);
-    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "1024 of 2048 bytes");
+    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "1024 / 2048 bytes");
 }
 
 // The running transfer shows its bytes and its speed; a new step starts both again.
@@ -146,7 +150,7 @@ TEST(UpdaterWindow, ShowsBytesAndSpeedOfTheRunningTransfer) {
     const QImage running = iconImage(window, "FW");
     QTest::qWait(50);
     window.showProgress(65536, 1 << 20);
-    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "65536 of 1048576 bytes");
+    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "65536 / 1048576 bytes");
     EXPECT_TRUE(text(window, "L_Speed").contains(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9] (KiB|MiB)/s$"))))
         << text(window, "L_Speed").toStdString();
     window.showStep(UpdateStep::FirmwareWrite, StepState::Done);
@@ -156,6 +160,65 @@ TEST(UpdaterWindow, ShowsBytesAndSpeedOfTheRunningTransfer) {
     // A slow machine may already have drawn the new step's first (zero) speed.
     const QString speed = text(window, "L_Speed");
     EXPECT_TRUE(speed.isEmpty() || speed.startsWith(QLatin1String("0.0 "))) << speed.toStdString();
+}
+
+// A failure of two or more lines is shown whole: the window grows to hold it.
+TEST(UpdaterWindow, ALongFailureIsShownWhole) {
+    UpdaterWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize before = window.size();
+    window.showResult({UpdateResult::Code::StepFailed,
+                       QStringLiteral("Verify configuration ran out of time: the whole update has to end within 140 s "
+                                      "(no answer from 192.168.2.205:2007 after 5 s; Verify configuration: 1024 of "
+                                      "2048 bytes confirmed)")});
+    QTest::qWait(20);
+    const auto *result = window.findChild<QLabel *>(QStringLiteral("L_Result"));
+    const auto *close = window.findChild<QPushButton *>(QStringLiteral("Btn_Close"));
+    ASSERT_GT(result->heightForWidth(result->width()), result->fontMetrics().height() * 2) << "the text fits one line";
+    EXPECT_GE(result->height(), result->heightForWidth(result->width()));
+    EXPECT_LE(result->geometry().bottom(), close->geometry().top());
+    EXPECT_LE(close->geometry().bottom(), window.rect().bottom());
+    EXPECT_GT(window.height(), before.height());
+}
+
+TEST(UpdaterWindow, OpensCentredOnItsScreen) {
+    UpdaterWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint centre = window.screen()->availableGeometry().center();
+    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 4)
+        << window.frameGeometry().center().x() << "," << window.frameGeometry().center().y();
+}
+
+// The window speaks the language the configurator stored in its settings beside
+// the program; without settings, English.
+TEST(UpdaterWindow, SpeaksTheConfiguratorsLanguage) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("LANGUAGE"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CQ_LANGUAGE_SOURCE_DIR "/Deutsch.lng"),
+                            QDir(folder.path()).filePath(QStringLiteral("LANGUAGE/Deutsch.lng"))));
+    {
+        UpdaterWindow english(UpdaterTexts::ofProgramFolder(folder.path()));
+        EXPECT_EQ(text(english, "L_Step_FW"), "FW Write firmware: waiting");
+        EXPECT_EQ(english.findChild<QPushButton *>(QStringLiteral("Btn_Close"))->text(), "Close");
+    }
+    SettingsValues settings;
+    settings.language = QStringLiteral("Deutsch");
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("Velmoran.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SettingsFile::serialize(settings));
+    file.close();
+
+    UpdaterWindow window(UpdaterTexts::ofProgramFolder(folder.path()));
+    EXPECT_EQ(text(window, "L_Step_FW"), "FW Firmware schreiben: wartet");
+    EXPECT_EQ(window.findChild<QPushButton *>(QStringLiteral("Btn_Close"))->text(), "Schließen");
+    window.showStep(UpdateStep::ConfigurationWrite, StepState::Failed);
+    window.showStep(UpdateStep::ConfigurationRead, StepState::Skipped);
+    EXPECT_EQ(text(window, "L_Step_PW"), "PW Konfiguration schreiben: fehlgeschlagen");
+    EXPECT_EQ(text(window, "L_Step_PR"), "PR Konfiguration prüfen: nicht ausgeführt");
+    window.showProgress(1024, 2048);
+    EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "1024 / 2048 Bytes");
 }
 
 } // namespace

@@ -112,11 +112,22 @@ TEST_F(Wizard, PassedTestLeadsToOptionsAndTheUpdaterGetsTheAddress) {
     EXPECT_TRUE(wizard().Esegui_Ping);
     EXPECT_EQ(wizard().ping_, 1);
 
-    // Fields edited after a passed test go forward as they are.
+    // An edit after the passed test clears the pass: the new address has to answer first.
     child<QLineEdit>("E_IP4")->setText("2");
+    EXPECT_FALSE(wizard().Esegui_Ping);
+    EXPECT_TRUE(text("LPing").isEmpty());
+    click("Btn_Next");
+    EXPECT_EQ(p.messages.errors, QStringList({"Device not found in network"}));
+    EXPECT_FALSE(onOptionsPage());
+    EXPECT_EQ(p.state().Last_IP_Address, "192.168.2.205");
+    click("Btn_Ping");
+    EXPECT_EQ(pinger.addresses.mid(2), QStringList({"127.0.0.2", "127.0.0.2"}));
     click("Btn_Next");
     EXPECT_TRUE(onOptionsPage());
     EXPECT_EQ(p.state().Last_IP_Address, "127.0.0.2");
+    // The options page names the converter the update goes to.
+    EXPECT_TRUE(child<QWidget>("L_Target")->isVisible());
+    EXPECT_EQ(text("L_Target"), "GX40311 127.0.0.2");
     const std::pair<const char *, QPoint> places[] = {{"L_Options", {16, 75}},     {"CB_Firmware", {36, 96}},
                                                       {"CB_Read_Firm", {56, 119}}, {"CB_Conf", {36, 142}},
                                                       {"CB_Read_Conf", {56, 165}}, {"Btn_Update", {16, 6}}};
@@ -143,6 +154,26 @@ TEST_F(Wizard, PassedTestLeadsToOptionsAndTheUpdaterGetsTheAddress) {
     EXPECT_TRUE(text("LPing").isEmpty());
     EXPECT_FALSE(child<QCheckBox>("CB_Read_Firm")->isChecked());
     EXPECT_TRUE(child<QCheckBox>("CB_Firmware")->isChecked());
+}
+
+// A reply proves only the address it was sent to: an edit while the last attempt waits passes nothing.
+TEST_F(Wizard, AnEditDuringTheTestPassesNothing) {
+    p.start();
+    wizard().show();
+    setFields({"127", "0", "0", "1"});
+    pinger.script.enqueue(EchoResult::Reply);
+    int attempt = 0;
+    pinger.duringEcho = [&] {
+        if (++attempt == 2)
+            child<QLineEdit>("E_IP4")->setText("9");
+    };
+    click("Btn_Ping");
+    EXPECT_EQ(pinger.addresses, QStringList({"127.0.0.1", "127.0.0.1"}));
+    EXPECT_FALSE(wizard().Esegui_Ping);
+    EXPECT_NE(text("LPing"), "Device Found!");
+    click("Btn_Next");
+    EXPECT_FALSE(onOptionsPage());
+    EXPECT_EQ(p.messages.errors, QStringList({"Device not found in network"}));
 }
 
 TEST_F(Wizard, FailedTestsShowTheirTextAndNextRefuses) {
