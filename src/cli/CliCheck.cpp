@@ -34,7 +34,7 @@ int runCheck(CliContext &c) {
         const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, c.texts); });
         // Warnings follow the file's line and never change the exit code.
         const FileCheck check{QStringLiteral("ParGen.xml"), outcome.verdict,
-                              outcome.parsed ? parGenWarnings(parGen) : QStringList()};
+                              outcome.parsed && !outcome.verdict ? parGenWarnings(parGen) : QStringList()};
         for (const QString &line : check.lines())
             c.out << line << "\n";
         note(!check.failure);
