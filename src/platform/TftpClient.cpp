@@ -20,18 +20,21 @@ constexpr int Receive_Buffer_Size = 65536;
 // and its variation, as TCP reckons them; an answer to a packet that was sent
 // more than once is not measured, since it cannot tell which one it answers.
 // Each silence doubles the wait (RFC 1123 asks this of TFTP) until the next
-// answer: up to the longest wait once a round trip is known, and without that
-// bound before, where the request waits on a server that may be slow to open
-// its file (the silence limit ends that).
+// answer: up to the longest wait once the server has answered, and without
+// that bound before, where the request waits on a server that may be slow to
+// open its file (the silence limit ends that).
 class ResendTimer {
 public:
     ResendTimer(int minMs, int maxMs, qint64 firstUs)
         : m_min(minMs * 1000LL), m_max(qMax(minMs, maxMs) * 1000LL), m_base(qMax(m_max, firstUs)) {}
     microseconds wait() const {
         const qint64 w = m_base * m_factor;
-        return microseconds(m_smoothed < 0 ? w : qMin(w, m_max));
+        return microseconds(m_answered ? qMin(w, m_max) : w);
     }
-    void answered() { m_factor = 1; }
+    void answered() {
+        m_factor = 1;
+        m_answered = true;
+    }
     void measured(microseconds roundTrip) {
         const qint64 r = roundTrip.count();
         if (m_smoothed < 0) {
@@ -50,6 +53,7 @@ private:
     qint64 m_min, m_max, m_base;
     qint64 m_factor = 1;
     qint64 m_smoothed = -1, m_variation = 0;
+    bool m_answered = false; // past the request
 };
 
 // How often a wait looks at the cancel flag.
