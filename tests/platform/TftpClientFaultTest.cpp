@@ -231,9 +231,13 @@ TEST(TftpClientFaults, ResendsBackOff) {
         for (size_t i = 2; i < sent.size(); ++i)
             EXPECT_GE(sent[i].atMs - sent[i - 1].atMs, 2 * (sent[i - 1].atMs - sent[i - 2].atMs) - 20) << i;
     }
-    {
-        PlayedServer stalls([](const QByteArray &bytes, quint16, int) -> Answer {
-            if (isRequest(bytes))
+    // Answered at the first copy of the request, or at the second, which leaves
+    // no round trip measured: the block's waits are bounded all the same.
+    for (const int answeredCopy : {1, 2}) {
+        SCOPED_TRACE(answeredCopy);
+        int requests = 0;
+        PlayedServer stalls([&](const QByteArray &bytes, quint16, int) -> Answer {
+            if (isRequest(bytes) && ++requests == answeredCopy)
                 return {{}, {{ack(0), 40000}}};
             return {};
         });
@@ -241,13 +245,15 @@ TEST(TftpClientFaults, ResendsBackOff) {
         EXPECT_EQ(played.client.put("bank.bin", QByteArray(10, 'z'), {}).kind, TftpOutcome::Kind::NoAnswer);
         const std::vector<Sent> blocks = stalls.sentOf(dataPacket(1, QByteArray(10, 'z')), 40000);
         // 20, 40, 80, then 160 ms each: about 14 in 2 s (a wait stuck at four
-        // times the first would make 25, one that kept doubling 7).
+        // times the first would make 25, one that kept doubling 7); from a
+        // first wait of 160 ms, 13.
         EXPECT_GE(blocks.size(), 10u);
         EXPECT_LE(blocks.size(), 17u);
         ASSERT_GE(blocks.size(), 6u);
+        for (size_t i = 1; i < blocks.size(); ++i)
+            EXPECT_LE(blocks[i].atMs - blocks[i - 1].atMs, 230) << i;
         const qint64 lastGap = blocks.back().atMs - blocks[blocks.size() - 2].atMs;
         EXPECT_GE(lastGap, 150);
-        EXPECT_LE(lastGap, 230);
     }
 }
 
