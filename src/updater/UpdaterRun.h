@@ -36,6 +36,7 @@ using TftpWithin = std::function<std::unique_ptr<ITftp>(const TftpClient::Limits
 // sent, so a missing file sends nothing; the first failing step stops the rest.
 // The whole run ends within its run limit: each transfer's limits are clipped to
 // what is left, and a step that runs out of it says so.
+// A write the client reports suspect is read back even where that was not asked.
 class UpdaterRun {
 public:
     static constexpr qint64 Max_Image_Bytes = 32 * 1024 * 1024;
@@ -83,6 +84,7 @@ private:
     TftpClient::Limits m_limits;
     qint64 m_startMs = 0;
     std::array<StepState, Update_Step_Count> m_states{};
+    bool m_suspect = false; // the write just run may have been cut on the server
 };
 
 // One run of the request against its server through the real TFTP client,
