@@ -1,5 +1,6 @@
 #include "app/GuiServices.h"
 
+#include "platform/FolderAccess.h"
 #include "platform/HttpClient.h"
 #include "platform/IcmpPinger.h"
 #include "platform/StartProgram.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
@@ -27,9 +29,12 @@ void GuiUrlOpener::open(const QString &url) {
     QDesktopServices::openUrl(QUrl(url));
 }
 
-std::optional<QString> GuiSaveFileDialog::savePath(const QString &filter, const QString &initialFolder) {
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), initialFolder, filter,
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+std::optional<QString> GuiSaveFileDialog::savePath(const QString &filter, const QString &initialFolder,
+                                                   const QString &suggestedName) {
+    // A file path as the start preselects its name in the folder.
+    const QString start = suggestedName.isEmpty() ? initialFolder : QDir(initialFolder).filePath(suggestedName);
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), start, filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -44,6 +49,7 @@ struct RealServices::Parts {
     StartProgram programs;
     GuiSaveFileDialog saveDialogs;
     LocalWallClock wallClock;
+    FolderAccess folders;
 };
 
 RealServices::RealServices() : m_parts(std::make_unique<Parts>()) {
@@ -54,6 +60,7 @@ RealServices::RealServices() : m_parts(std::make_unique<Parts>()) {
     m_services.pinger = &m_parts->pinger;
     m_services.programs = &m_parts->programs;
     m_services.saveDialogs = &m_parts->saveDialogs;
+    m_services.folders = &m_parts->folders;
     m_services.wallClock = &m_parts->wallClock;
 }
 
