@@ -58,6 +58,19 @@ TEST(ConverterCli, WritesWhatTheCoreWritesAndKeepsAnExistingFileUnlessForced) {
     }
 }
 
+// A script's name gets the extension it lacks, as the save dialog's does.
+TEST(ConverterCli, AddsTheExtensionWhenTheNameHasNone) {
+    ConverterFolder folder;
+    folder.write(ConverterFolder::typical());
+    for (const Command &command : kCommands) {
+        const QString stem = folder.path(QStringLiteral("plain_") + QLatin1String(command.name));
+        const ProcessRun r = cli({QLatin1String(command.name), folder.state.Folder_Project, stem});
+        ASSERT_EQ(r.exitCode, 0) << command.name << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(stem)) << command.name;
+        EXPECT_TRUE(QFileInfo::exists(stem + '.' + exportRow(command.kind).extension)) << command.name;
+    }
+}
+
 // A missing ParGen.xml is a missing input (2), said naming the file asked for; one out of range
 // was read and refused (1).
 TEST(ConverterCli, RefusesAMissingOrOutOfRangeParameterFile) {
