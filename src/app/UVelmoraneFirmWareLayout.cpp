@@ -117,7 +117,7 @@ void TFVelmoraneFirmWare::layoutControls() {
 void TFVelmoraneFirmWare::createFilesStep() {
     L_Files_Step = addLabel("L_Files_Step", 16, kFilesStepTop);
     ::setFont(L_Files_Step, 0, true);
-    const QIcon file = makeIcon(IconKind::Table);
+    const QIcon file = makeIcon(IconKind::Document);
     for (const ExportRow &row : exportRows()) {
         if (row.place != ExportPlace::FilesStep)
             continue;
