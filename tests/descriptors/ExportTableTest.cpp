@@ -41,7 +41,8 @@ TEST(ExportTable, RowsAreDistinctAndTheirRefusalsNameTheirFile) {
         commands.insert(row.command);
         buttons.insert(QLatin1String(row.objectName));
         suggested.insert(suggestedExportName(row, QStringLiteral("Line3")));
-        EXPECT_TRUE(row.filter.endsWith(QStringLiteral("(*.") + row.extension + QLatin1Char(')'))) << row.filter.toStdString();
+        EXPECT_TRUE(row.filter.endsWith(QStringLiteral("(*.") + row.extension + QLatin1Char(')')))
+            << row.filter.toStdString();
         ASSERT_NE(row.bytes, nullptr);
         if (row.place == ExportPlace::FilesStep) {
             // What a new user meets: a menu entry as well, a question before replacing, a name proposed.
@@ -56,8 +57,9 @@ TEST(ExportTable, RowsAreDistinctAndTheirRefusalsNameTheirFile) {
     EXPECT_EQ(suggested.size(), exportRows().size());
     EXPECT_EQ(suggestedExportName(exportRow(ConverterExport::DeviceNetEds), QStringLiteral("Line3")),
               QStringLiteral("Line3_DeviceNet.eds"));
-    EXPECT_EQ(missingParGenMessage(exportRow(ConverterExport::DeviceNetEds), texts),
-              QStringLiteral("Error! Please set the Set Communication Parameter before to create the DeviceNet EDS file"));
+    EXPECT_EQ(
+        missingParGenMessage(exportRow(ConverterExport::DeviceNetEds), texts),
+        QStringLiteral("Error! Please set the Set Communication Parameter before to create the DeviceNet EDS file"));
     EXPECT_EQ(missingParGenMessage(exportRow(ConverterExport::Gsd), texts), GsdTexts::NoParGen);
 }
 
