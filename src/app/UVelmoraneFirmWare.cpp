@@ -98,10 +98,9 @@ void TFVelmoraneFirmWare::Set_Lang() {
         m_fileButtons[i]->setText(m_state.T(m_fileRows[i]->caption));
         m_fileButtons[i]->setToolTip(m_state.T(m_fileRows[i]->hint));
     }
+    // Each entry carries its text index.
     for (QAction *action : m_backgroundMenu->actions())
-        for (const ExportRow &row : exportRows())
-            if (row.menuAction && action->objectName() == QLatin1String(row.menuAction))
-                action->setText(m_state.T(row.menuText));
+        action->setText(m_state.T(action->data().toInt()));
     showConfigurationLines();
     // A hidden label that was never sized is sized when it is first shown.
     for (QLabel *label : findChildren<QLabel *>(Qt::FindDirectChildrenOnly))

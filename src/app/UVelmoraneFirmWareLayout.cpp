@@ -136,6 +136,7 @@ void TFVelmoraneFirmWare::createBackgroundMenu() {
             continue;
         QAction *action = m_backgroundMenu->addAction(QString());
         action->setObjectName(QLatin1String(row.menuAction));
+        action->setData(row.menuText);
         connect(action, &QAction::triggered, this, [this, &row] { runExport(row, m_state, m_services); });
     }
     // A right click on a control that has no menu of its own reaches the window too.
