@@ -2,6 +2,7 @@
 
 #include "base/UComon.h"
 #include "lang/QtLanguage.h"
+#include "platform/FolderAccess.h"
 #include "platform/HttpClient.h"
 #include "platform/IcmpPinger.h"
 #include "platform/StartProgram.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTranslator>
@@ -58,9 +60,12 @@ void GuiUrlOpener::open(const QString &url) {
     QDesktopServices::openUrl(QUrl(url));
 }
 
-std::optional<QString> GuiSaveFileDialog::savePath(const QString &filter, const QString &initialFolder) {
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), initialFolder, filter,
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+std::optional<QString> GuiSaveFileDialog::savePath(const QString &filter, const QString &initialFolder,
+                                                   const QString &suggestedName) {
+    // A file path as the start preselects its name in the folder.
+    const QString start = suggestedName.isEmpty() ? initialFolder : QDir(initialFolder).filePath(suggestedName);
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), start, filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -76,6 +81,7 @@ struct RealServices::Parts {
     StartProgram programs;
     GuiSaveFileDialog saveDialogs;
     LocalWallClock wallClock;
+    FolderAccess folders;
 };
 
 RealServices::RealServices(const UComon &state) : m_parts(std::make_unique<Parts>(state)) {
@@ -86,6 +92,7 @@ RealServices::RealServices(const UComon &state) : m_parts(std::make_unique<Parts
     m_services.pinger = &m_parts->pinger;
     m_services.programs = &m_parts->programs;
     m_services.saveDialogs = &m_parts->saveDialogs;
+    m_services.folders = &m_parts->folders;
     m_services.wallClock = &m_parts->wallClock;
 }
 

@@ -47,7 +47,8 @@ public:
 // The platform's save-file dialog over the active window.
 class GuiSaveFileDialog : public ISaveFileDialog {
 public:
-    std::optional<QString> savePath(const QString &filter, const QString &initialFolder) override;
+    std::optional<QString> savePath(const QString &filter, const QString &initialFolder,
+                                    const QString &suggestedName) override;
 };
 
 class LocalWallClock : public IWallClock {

@@ -2,12 +2,12 @@
 
 #include "app/TWindows.h"
 #include "base/Services.h"
-#include "descriptors/ConverterExports.h"
 #include "options/SoftOptionsHost.h"
 
 #include <QWidget>
 
 class ClickLabel;
+struct ExportRow;
 class LbButton;
 class QFrame;
 class QLabel;
@@ -20,6 +20,10 @@ class TFVelmoraneFirmWare : public QWidget, public ISoftOptionsHost {
     Q_OBJECT
 public:
     TFVelmoraneFirmWare(UComon &state, Services &services, TWindows &windows);
+
+    // The designed layout's step labels, most of them hidden in this model.
+    static constexpr int Step_Labels = 9;
+    static constexpr int Description_Top = 42;
 
     void Set_Lang();
     void Change_Language();
@@ -34,10 +38,8 @@ public:
     void relabelWindows() override { Change_Language(); }
     void openAdvanceFunctions() override;
     QTimer *updateTimer() const { return Timer_Update; }
-    // The context menu of the window background: the converter described to its controllers.
+    // The context menu of the window background: the files step's exports again.
     QMenu *backgroundMenu() const { return m_backgroundMenu; }
-    // Writes one description of the active configuration through the save dialog.
-    void exportConverter(ConverterExport kind);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,7 +56,9 @@ private:
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString &Link);
     void showConfigurationLines();
+    void createFilesStep();
     void createBackgroundMenu();
+    void sayReadOnlyFolder();
     LbButton *addButton(const char *name, int left, int top, int width, int height);
     QLabel *addLabel(const char *name, int left, int top);
 
@@ -71,7 +75,7 @@ private:
     QLabel *L_Name_Conf_L2 = nullptr;
     QLabel *LL_Update = nullptr;
     ClickLabel *L_Quellnet = nullptr;
-    QLabel *L_Step[10] = {};
+    QLabel *L_Step[Step_Labels] = {};
     LbButton *Btn_Info = nullptr;
     LbButton *Btn_Opz = nullptr;
     LbButton *Btn_Close = nullptr;
@@ -80,6 +84,10 @@ private:
     LbButton *Btn_Prm_Gen = nullptr;
     LbButton *Btn_CreateBin = nullptr;
     QList<LbButton *> m_editorButtons;
+    // The files step: its label, its buttons and the export each one runs.
+    QLabel *L_Files_Step = nullptr;
+    QList<LbButton *> m_fileButtons;
+    QList<const ExportRow *> m_fileRows;
     QTimer *Timer_Update = nullptr;
     QMenu *m_backgroundMenu = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "app/UAbout.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "comm/UParGen.h"
-#include "descriptors/DescriptorActions.h"
+#include "descriptors/ConverterExports.h"
 #include "editors/EditorRegistry.h"
 #include "editors/HiddenButtons.h"
 #include "options/UAdvanceFunctions.h"
@@ -104,9 +104,9 @@ const QList<HiddenButton> &hiddenButtons() {
         QList<HiddenButton> list;
         for (const char *name : HiddenButtons::Order) {
             const QLatin1String n(name);
-            for (const DescriptorButton &w : descriptorButtons()) {
-                if (n == QLatin1String(w.objectName))
-                    list.append({n, w.caption, w.hint, nullptr, &w});
+            for (const ExportRow &row : exportRows()) {
+                if (row.place == ExportPlace::HiddenButton && n == QLatin1String(row.objectName))
+                    list.append({n, row.caption, row.hint, nullptr, &row});
             }
             for (const EditorDeclaration *d : EditorRegistry::built()) {
                 if (d->button.objectName == n)

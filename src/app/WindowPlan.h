@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <array>
 
-struct DescriptorButton;
 struct EditorDeclaration;
+struct ExportRow;
 class UComon;
 
 // The program's windows and how the main window reaches them. The table
@@ -44,13 +44,13 @@ QStringList relabelOrder();
 // Re-applies the texts of a fixed window of relabelOrder().
 void relabel(const QString &windowClass, TWindows &windows);
 
-// A hidden button resolved: it opens an editor or runs a description writer.
+// A hidden button resolved: it opens an editor or runs an export.
 struct HiddenButton {
     QString objectName;
     int caption = -1;
     int hint = -1;
     const EditorDeclaration *editor = nullptr;
-    const DescriptorButton *writer = nullptr;
+    const ExportRow *writer = nullptr;
 };
 // The hidden buttons of the layout table (HiddenButtons.h) that this program
 // builds, in that order.

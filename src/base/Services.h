@@ -63,9 +63,10 @@ class ISaveFileDialog {
 public:
     virtual ~ISaveFileDialog() = default;
     // filter as the file dialog shows it, e.g. "Electronic Data Sheet (*.eds)";
-    // initialFolder may end in a file name, which the dialog then suggests;
-    // nothing when the user cancels.
-    virtual std::optional<QString> savePath(const QString &filter, const QString &initialFolder) = 0;
+    // suggestedName the name it proposes, none when empty; nothing when the
+    // user cancels. The dialog does not ask about an existing file: the caller does.
+    virtual std::optional<QString> savePath(const QString &filter, const QString &initialFolder,
+                                            const QString &suggestedName) = 0;
 };
 
 // The local date and time, for what a written file records of its making.
@@ -73,6 +74,13 @@ class IWallClock {
 public:
     virtual ~IWallClock() = default;
     virtual QDateTime now() = 0;
+};
+
+// Whether the program may create files in a folder (a read-only install may not).
+class IFolderAccess {
+public:
+    virtual ~IFolderAccess() = default;
+    virtual bool canWrite(const QString &folder) = 0;
 };
 
 struct Services {
@@ -84,4 +92,6 @@ struct Services {
     IHttpClient *http = nullptr;
     ISaveFileDialog *saveDialogs = nullptr;
     IWallClock *wallClock = nullptr;
+    // Not asked when null: every folder counts as writable.
+    IFolderAccess *folders = nullptr;
 };

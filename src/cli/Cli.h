@@ -61,8 +61,6 @@ int runCli(const QStringList &arguments, const QString &programFolder, QTextStre
 int runCompile(CliContext &c);
 int runReadOut(CliContext &c);
 int runCheck(CliContext &c);
-int runExportGsd(CliContext &c);
-int runExportEds(CliContext &c);
 int runUpdateCommand(CliContext &c);
 int runVerify(CliContext &c);
 int runDiff(CliContext &c);
@@ -74,10 +72,8 @@ QByteArray compiledImage(const CliContext &c, const QString &folder);
 std::optional<quint32> addressArgument(CliContext &c, const QString &text);
 // --port, the update port unless given; nothing after reporting a bad value.
 std::optional<quint16> portOption(CliContext &c);
-// The configured converter for its controllers (CliDescribe.cpp).
-int runExportEipEds(CliContext &c);
-int runExportDnetEds(CliContext &c);
-int runReport(CliContext &c);
+// One command per row of the export table, in its order (CliExport.cpp).
+QList<CliCommand> exportCommands();
 
 // Prints a runtime error on standard error, after the tool's name as common tools do.
 void printError(QTextStream &err, const QString &message);

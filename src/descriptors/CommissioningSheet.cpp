@@ -181,9 +181,9 @@ QString identityTable(const QString &configurationName) {
            row(QStringLiteral("Product code"), QString::number(Id::ProductCode)) +
            row(QStringLiteral("Revision"), QStringLiteral("%1.%2").arg(Id::MajorRevision).arg(Id::MinorRevision)) +
            row(QStringLiteral("EtherNet/IP EDS"),
-               converterExportFileName(ConverterExport::EtherNetIpEds, configurationName)) +
+               suggestedExportName(exportRow(ConverterExport::EtherNetIpEds), configurationName)) +
            row(QStringLiteral("DeviceNet EDS"),
-               converterExportFileName(ConverterExport::DeviceNetEds, configurationName)) +
+               suggestedExportName(exportRow(ConverterExport::DeviceNetEds), configurationName)) +
            QStringLiteral("</table>\n");
 }
 

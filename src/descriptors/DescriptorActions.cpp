@@ -1,56 +1,46 @@
 #include "descriptors/DescriptorActions.h"
 
 #include "base/ErrorDisplay.h"
+#include "base/SaveFile.h"
 #include "base/UComon.h"
+#include "descriptors/ConverterExports.h"
 #include "descriptors/GsdWriter.h"
-#include "descriptors/UEds.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
-// Build_EDS_File: the name the user confirms is used unchanged.
-void Build_EDS_File(UComon &state, Services &services) {
-    const std::optional<QString> path =
-        services.saveDialogs->savePath(QStringLiteral("Electronic Data Sheet (*.eds)"), state.Folder_Project);
-    if (!path)
-        return;
-    writeEdsFile(state, state.Text_Table, *path, services.wallClock->now());
-}
-
-// Shows a "Filter (*.x)|*.x" filter the way the platform's dialog takes it.
-QString dialogFilter(const QString &filter) {
-    return filter.section(QLatin1Char('|'), 0, 0);
-}
-
-void exportGsd(UComon &state, Services &services) {
-    const std::optional<GsdCounts> counts = readGsdCounts(state.File_ParGen);
-    if (!counts) {
-        services.messages->error(GsdTexts::NoParGen);
+void exportFile(const ExportRow &row, UComon &state, Services &services) {
+    if (!state.hasActiveProject()) {
+        services.messages->error(state.T(18));
         return;
     }
-    const std::optional<QString> chosen =
-        services.saveDialogs->savePath(dialogFilter(GsdTexts::DialogFilter), state.Folder_Project);
+    if (row.needsParGen && !QFileInfo::exists(state.File_ParGen)) {
+        services.messages->error(missingParGenMessage(row, state.Text_Table));
+        return;
+    }
+    std::optional<QByteArray> bytes;
+    if (row.buildTime == BuildTime::BeforeAsking)
+        bytes = row.bytes(state, services.wallClock->now());
+    const QString suggested = row.suggestsName ? suggestedExportName(row, state.Name_Project) : QString();
+    const std::optional<QString> chosen = services.saveDialogs->savePath(row.filter, state.Folder_Project, suggested);
     if (!chosen)
         return;
-    const QString path = gsdFileName(*chosen);
-    if (QFileInfo::exists(path) && !services.messages->question(GsdTexts::Overwrite))
+    const QString path = exportFileName(row, *chosen);
+    // The dialog itself never asks: its answer could not see the extension added here.
+    if (row.existing == ExistingFile::Ask && QFileInfo::exists(path) &&
+        !services.messages->question(GsdTexts::Overwrite))
         return;
-    writeGsd(path, *counts);
+    if (!bytes)
+        bytes = row.bytes(state, services.wallClock->now());
+    writeFileAtomically(path, *bytes);
+    if (row.openAfter)
+        services.urls->open(QUrl::fromLocalFile(path).toString());
 }
 
 } // namespace
 
-const QList<DescriptorButton> &descriptorButtons() {
-    static const QList<DescriptorButton> buttons = {
-        {"Btn_CANopen_EDS", 29, 42,
-         [](UComon &state, Services &services) {
-             runGuarded(*services.messages, [&] { Build_EDS_File(state, services); });
-         }},
-        {"Btn_PROFIBUS_GSD", 27, 38,
-         [](UComon &state, Services &services) {
-             runGuarded(*services.messages, [&] { exportGsd(state, services); });
-         }},
-    };
-    return buttons;
+void runExport(const ExportRow &row, UComon &state, Services &services) {
+    runGuarded(*services.messages, [&] { exportFile(row, state, services); });
 }

@@ -2,19 +2,11 @@
 
 #include "base/Services.h"
 
-#include <QList>
-
+struct ExportRow;
 class UComon;
 
-// A description writer of the main window's hidden buttons: asked for the
-// file through the save dialog, it writes it; errors go to the general error
-// display.
-struct DescriptorButton {
-    const char *objectName;
-    int caption; // text index of the button
-    int hint;    // text index of its tool tip
-    void (*run)(UComon &state, Services &services);
-};
-
-// The CANopen EDS and the PROFIBUS GSD writers.
-const QList<DescriptorButton> &descriptorButtons();
+// The one way the windows write an export of the active configuration: its
+// input checks, the save dialog in the configuration folder, the row's name
+// and overwrite rules, the atomic save, then the browser when the row says so.
+// Every error goes to the general error display.
+void runExport(const ExportRow &row, UComon &state, Services &services);

@@ -207,12 +207,6 @@ std::optional<GsdCounts> readGsdCounts(const QString &parGenPath) {
     return std::nullopt;
 }
 
-QString gsdFileName(const QString &chosen) {
-    if (chosen.endsWith(QLatin1String(".gsd"), Qt::CaseInsensitive))
-        return chosen;
-    return chosen + QStringLiteral(".gsd");
-}
-
 QStringList gsdLines(const GsdCounts &counts) {
     requireDescribable(counts);
     QStringList out;

@@ -29,10 +29,6 @@ GsdCounts gsdCounts(const ParGenDocument &document);
 // with the parser's message when the file exists but is not well-formed.
 std::optional<GsdCounts> readGsdCounts(const QString &parGenPath);
 
-// The name to write: the chosen one when it ends in ".gsd" in any letter case,
-// otherwise the chosen one with ".gsd" appended.
-QString gsdFileName(const QString &chosen);
-
 // The lines of the file, without line ends. Throws CqError for negative counts
 // or more modules than a one-byte port number can tell apart: such a file
 // would describe a station that cannot exist.

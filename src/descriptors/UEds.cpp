@@ -289,7 +289,7 @@ QByteArray bytes(const EdsInputs &inputs, const QDateTime &now) {
 
 } // namespace Eds
 
-void writeEdsFile(const UComon &state, const QStringList &texts, const QString &outPath, const QDateTime &now) {
+QByteArray edsFileBytes(const UComon &state, const QStringList &texts, const QDateTime &now) {
     // What the SDO server table's own checks refuse, no export writes: the
     // objects it may name lie apart from those the writer makes itself (0x1000,
     // 0x1400..0x1A1F, 0x7000..0x707F).
@@ -313,5 +313,9 @@ void writeEdsFile(const UComon &state, const QStringList &texts, const QString &
     } catch (const CqError &e) {
         throw CqError(e.message() + QStringLiteral("; no EDS file was written"));
     }
-    writeFileAtomically(outPath, Eds::bytes(inputs, now));
+    return Eds::bytes(inputs, now);
+}
+
+void writeEdsFile(const UComon &state, const QStringList &texts, const QString &outPath, const QDateTime &now) {
+    writeFileAtomically(outPath, edsFileBytes(state, texts, now));
 }

@@ -23,8 +23,10 @@ class UComon;
 
 // Reads the rule tables of the active configuration, runs the SDO server
 // editor's own row checks over its file (with the data-area sizes of
-// ParGen.xml), builds the EDS file for the local time now and replaces the file
-// at outPath whole. Throws CqError without writing anything when a check
-// refuses a row (with the check's message), an input is refused or the file
-// cannot be written. texts is the text table of the messages.
+// ParGen.xml) and builds the EDS file for the local time now. Throws CqError
+// when a check refuses a row (with the check's message) or an input is refused.
+// texts is the text table of the messages.
+QByteArray edsFileBytes(const UComon &state, const QStringList &texts, const QDateTime &now);
+// The same, replacing the file at outPath whole; nothing is written when it
+// throws, also when the file cannot be written.
 void writeEdsFile(const UComon &state, const QStringList &texts, const QString &outPath, const QDateTime &now);

@@ -78,6 +78,20 @@ constexpr DefaultText kDefaultTexts[] = {
     {61, "Export EtherNet/IP EDS…"},
     {62, "Export DeviceNet EDS…"},
     {63, "Commissioning sheet…"},
+    // the files step and the messages of its exports; Update Device without parameters; a read-only install
+    {64, "Step 4 — files for the PLC and the DeviceNet master"},
+    {65, "EtherNet/IP EDS"},
+    {66, "DeviceNet EDS"},
+    {67, "Commissioning Sheet"},
+    {68, "Create the EDS file of the converter for the EtherNet/IP scanner (PLC)"},
+    {69, "Create the EDS file of the converter for the DeviceNet master"},
+    {70, "Create the one-page commissioning sheet of the configuration and show it"},
+    {71, "Error! Please set the Set Communication Parameter before to create the EtherNet/IP EDS file"},
+    {72, "Error! Please set the Set Communication Parameter before to create the DeviceNet EDS file"},
+    {73, "Error! Please set the Set Communication Parameter before to create the commissioning sheet"},
+    {74, "no communication parameters yet: open Set Communication?"},
+    {75, "The program cannot write in the folder %1: configurations and settings cannot be saved. Install the program "
+         "in a folder you may write to."},
     // the titles of every message box
     {98, "Error"},
     {99, "Confirm"},
@@ -94,6 +108,9 @@ constexpr DefaultText kDefaultTexts[] = {
     {108, "Insert here the name of new configuration"},
     {109, "Confirm the Name of new Configuration"},
     {110, "Cancel the New Configuration"},
+    {111, "Error! The folder %1 cannot be created: the PROJECTS folder does not exist"},
+    {112, "Error! The folder %1 cannot be created: the program may not write in the PROJECTS folder"},
+    {113, "Error! The folder %1 cannot be created: a file of that name exists"},
 
     // block 200: Open Configuration dialog
     {200, "Open Configuration"},

@@ -1,10 +1,12 @@
 #include "projects/ProjectFolders.h"
 
+#include "base/Services.h"
 #include "base/UComon.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -42,6 +44,33 @@ int ProjectFolders::createConfiguration(const QString &projectsFolder, const QSt
     return Created;
 }
 
+int ProjectFolders::whyNotCreated(const QString &projectsFolder, const QString &name, bool projectsWritable) {
+    if (!isSafeName(name))
+        return CannotCreate;
+    if (!QFileInfo(projectsFolder).isDir())
+        return NoProjectsFolder;
+    if (const auto other = entryEqualButForCase(projectsFolder, name); other && !other->isDir())
+        return FileOfThatName;
+    return projectsWritable ? CannotCreate : ProjectsReadOnly;
+}
+
+QString ProjectFolders::outcomeMessage(int outcome, const QStringList &texts, const QString &projectsFolder,
+                                       const QString &name) {
+    const QString text = texts.value(outcome);
+    if (outcome != NoProjectsFolder && outcome != ProjectsReadOnly && outcome != FileOfThatName)
+        return text;
+    return text.arg(QDir::toNativeSeparators(QDir(projectsFolder).filePath(name)));
+}
+
+std::optional<QString> ProjectFolders::readOnlyFolder(const UComon &state, IFolderAccess &folders) {
+    if (!folders.canWrite(state.Program_Folder))
+        return state.Program_Folder;
+    // A missing PROJECTS folder is New's to report.
+    if (QFileInfo(state.Projects_Folder).isDir() && !folders.canWrite(state.Projects_Folder))
+        return state.Projects_Folder;
+    return std::nullopt;
+}
+
 bool ProjectFolders::isSafeName(const QString &name) {
     return UComon::isConfigurationName(name);
 }
@@ -56,6 +85,11 @@ QStringList ProjectFolders::listConfigurations(const QString &projectsFolder) {
         it.next();
         names.append(it.fileName());
     }
+    // Names that differ only in case (possible on Linux) keep one order too.
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     return names;
 }
 

@@ -92,9 +92,13 @@ void TFNew_Project::E_New_ProjKeyPress() {
 void TFNew_Project::Btn_OKClick() {
     // The name is taken exactly as typed: blanks are part of it.
     const QString name = E_New_Proj->text();
-    const int outcome = ProjectFolders::createConfiguration(m_state.Projects_Folder, name);
+    const QString &projects = m_state.Projects_Folder;
+    int outcome = ProjectFolders::createConfiguration(projects, name);
+    if (outcome == ProjectFolders::CannotCreate)
+        outcome = ProjectFolders::whyNotCreated(projects, name,
+                                                !m_services.folders || m_services.folders->canWrite(projects));
     if (outcome != ProjectFolders::Created) {
-        m_services.messages->error(m_state.T(outcome));
+        m_services.messages->error(ProjectFolders::outcomeMessage(outcome, m_state.Text_Table, projects, name));
         return;
     }
     m_state.setActiveProject(name);

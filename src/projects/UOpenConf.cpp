@@ -47,6 +47,10 @@ void TFOpenConf::buildControls() {
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        Name_Conf = item->text();
+        Btn_OKClick();
+    });
 
     P_Bottom = new QFrame(this);
     P_Bottom->setObjectName(QStringLiteral("P_Bottom"));

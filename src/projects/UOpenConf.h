@@ -22,7 +22,7 @@ public:
     void Load_Existing_Configuration();
     int Search_Open_Conf(const QString &name) const;
 
-    // Configuration folder names in the order the file system gave them.
+    // Configuration folder names, sorted as ProjectFolders lists them.
     QStringList SL;
     // The name chosen in the dialog; empty when none.
     QString Name_Conf;

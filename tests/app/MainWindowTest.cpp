@@ -71,8 +71,9 @@ TEST_F(MainWindow, ControlsSitWhereDesigned) {
               QPoint(16, std::max(42, child<QWidget>("L_SW_Code")->geometry().bottom() + 1)));
     for (int i = 4; i <= 9; ++i)
         EXPECT_TRUE(child<QWidget>(QStringLiteral("L_Step_%1").arg(i).toLatin1().constData())->isHidden());
+    // The designed 24 and the files step's three.
     const auto buttons = main().findChildren<LbButton *>(Qt::FindDirectChildrenOnly);
-    EXPECT_EQ(buttons.size(), 24);
+    EXPECT_EQ(buttons.size(), 27);
     int hidden = 0;
     for (LbButton *b : buttons)
         hidden += b->isHidden() ? 1 : 0;
@@ -187,6 +188,64 @@ TEST_F(MainWindow, HomePageLinkOpensTheMakersSite) {
     ASSERT_EQ(p.urls.opened.size(), 1);
     EXPECT_TRUE(p.urls.opened[0].startsWith("https://"));
     EXPECT_TRUE(p.urls.opened[0].endsWith("/HOME/default.asp?frompg=CQ40311"));
+}
+
+// Without ParGen.xml the image would carry 0.0.0.0, node 0 and baud 0: never offered without a word.
+TEST_F(MainWindow, UpdateDeviceWithoutParametersAsksForSetCommunicationFirst) {
+    p.makeFolder("PROJECTS/Line3/bin");
+    p.writeFile("Velmoran.xml", "<C><lastproj><projectname>Line3</projectname></lastproj></C>");
+    p.start();
+    QStringList shown;
+    const auto pressUpdateDevice = [&](bool acceptSetCommunication) {
+        whenModal(
+            [&, acceptSetCommunication](QWidget *w) {
+                shown << w->metaObject()->className();
+                if (acceptSetCommunication && w->inherits("TFParGen")) {
+                    // Its defaults pass; the wizard that follows is closed at once.
+                    whenModal([&](QWidget *next) {
+                        shown << next->metaObject()->className();
+                        qobject_cast<QDialog *>(next)->reject();
+                    });
+                    QTest::mouseClick(w->findChild<QWidget *>("Btn_OK"), Qt::LeftButton);
+                } else {
+                    qobject_cast<QDialog *>(w)->reject();
+                }
+            },
+            300);
+        click("Btn_CreateBin");
+        // A watcher that found no window must be gone before the next press.
+        QTest::qWait(350);
+    };
+    pressUpdateDevice(false); // answered No
+    EXPECT_EQ(p.messages.questions, QStringList{"no communication parameters yet: open Set Communication?"});
+    EXPECT_TRUE(shown.isEmpty());
+    p.messages.answers.enqueue(true); // Yes, then Set Communication cancelled
+    pressUpdateDevice(false);
+    EXPECT_EQ(shown, QStringList{"TFParGen"});
+    EXPECT_FALSE(QFile::exists(p.path("PROJECTS/Line3/bin/bank.bin")));
+
+    shown.clear();
+    p.messages.answers.enqueue(true); // Yes, and Set Communication confirmed: on to the wizard
+    pressUpdateDevice(true);
+    EXPECT_EQ(shown, QStringList({"TFParGen", "TFBootTCP"}));
+    EXPECT_TRUE(QFile::exists(p.path("PROJECTS/Line3/ParGen.xml")));
+    EXPECT_EQ(p.readFile("PROJECTS/Line3/bin/bank.bin").size(), 2048);
+    EXPECT_EQ(p.messages.questions.size(), 3);
+    EXPECT_TRUE(p.messages.errors.isEmpty()) << p.messages.errors.value(0).toStdString();
+}
+
+TEST_F(MainWindow, AReadOnlyInstallIsSaidAtStartNamingTheFolder) {
+    p.folders.makeReadOnly(p.folder());
+    p.start();
+    ASSERT_EQ(p.messages.errors.size(), 1);
+    EXPECT_EQ(p.messages.errors[0], p.state().T(75).arg(QDir::toNativeSeparators(p.folder())));
+    EXPECT_TRUE(p.messages.errors[0].startsWith("The program cannot write in the folder " +
+                                                QDir::toNativeSeparators(p.folder()) + ":"));
+
+    TestProgram writable;
+    writable.start();
+    EXPECT_TRUE(writable.messages.errors.isEmpty());
+    EXPECT_FALSE(writable.folders.asked.isEmpty());
 }
 
 TEST_F(MainWindow, InfoShowsAboutModally) {

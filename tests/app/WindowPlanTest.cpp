@@ -1,6 +1,6 @@
 #include "app/WindowPlan.h"
 
-#include "descriptors/DescriptorActions.h"
+#include "descriptors/ConverterExports.h"
 #include "editors/EditorRegistry.h"
 #include "editors/HiddenButtons.h"
 

@@ -33,7 +33,8 @@ TEST(ConverterCli, WritesWhatTheCoreWritesAndKeepsAnExistingFileUnlessForced) {
     ConverterFolder folder(QStringLiteral("Linea \u00FC 3"));
     folder.write(ConverterFolder::typical());
     for (const Command &command : kCommands) {
-        const QString target = folder.path(QStringLiteral("out_") + QLatin1String(command.name));
+        const QString target =
+            folder.path(QStringLiteral("out_") + QLatin1String(command.name) + '.' + exportRow(command.kind).extension);
         const QStringList args = {QLatin1String(command.name), folder.state.Folder_Project, target};
         ProcessRun r = cli(args);
         ASSERT_EQ(r.exitCode, 0) << command.name << r.err.toStdString();
@@ -57,15 +58,37 @@ TEST(ConverterCli, WritesWhatTheCoreWritesAndKeepsAnExistingFileUnlessForced) {
     }
 }
 
-// A missing ParGen.xml is a missing input (2); one out of range was read and refused (1).
+// A script's name gets the extension it lacks, as the save dialog's does.
+TEST(ConverterCli, AddsTheExtensionWhenTheNameHasNone) {
+    ConverterFolder folder;
+    folder.write(ConverterFolder::typical());
+    for (const Command &command : kCommands) {
+        const QString stem = folder.path(QStringLiteral("plain_") + QLatin1String(command.name));
+        const ProcessRun r = cli({QLatin1String(command.name), folder.state.Folder_Project, stem});
+        ASSERT_EQ(r.exitCode, 0) << command.name << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(stem)) << command.name;
+        EXPECT_TRUE(QFileInfo::exists(stem + '.' + exportRow(command.kind).extension)) << command.name;
+    }
+}
+
+// A missing ParGen.xml is a missing input (2), said naming the file asked for; one out of range
+// was read and refused (1).
 TEST(ConverterCli, RefusesAMissingOrOutOfRangeParameterFile) {
     ConverterFolder folder;
+    QFile other(folder.path(QStringLiteral("Modbus_Access.xml")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<Modbus_Access/>");
+    other.close();
     for (const Command &command : kCommands) {
         const QString target = folder.path(QStringLiteral("x"));
         const ProcessRun r = cli({QLatin1String(command.name), folder.state.Folder_Project, target});
         EXPECT_EQ(r.exitCode, 2) << command.name;
-        EXPECT_EQ(r.err, QStringLiteral("cq40311-cli: ") + GsdTexts::NoParGen + QLatin1Char('\n'));
+        EXPECT_EQ(r.err, QStringLiteral("cq40311-cli: ") +
+                             missingParGenMessage(exportRow(command.kind), folder.state.Text_Table) +
+                             QLatin1Char('\n'));
+        EXPECT_NE(missingParGenMessage(exportRow(command.kind), folder.state.Text_Table), GsdTexts::NoParGen);
         EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(QFileInfo::exists(target + '.' + exportRow(command.kind).extension));
     }
     ParGenSettings s = ConverterFolder::typical();
     s.NB_Output = QStringLiteral("456");

@@ -308,12 +308,6 @@ TEST(GsdWriter, CountsNoStationCanHaveAreRefused) {
     EXPECT_NO_THROW(gsdBytes({128 * 64, 127 * 64}));
 }
 
-TEST(GsdExport, FileNameRule) {
-    EXPECT_EQ(gsdFileName(QStringLiteral("Line3.GSD")), QStringLiteral("Line3.GSD"));
-    EXPECT_EQ(gsdFileName(QStringLiteral("Line3")), QStringLiteral("Line3.gsd"));
-    EXPECT_EQ(gsdFileName(QStringLiteral("my.gsd.txt")), QStringLiteral("my.gsd.txt.gsd"));
-}
-
 TEST(GsdExport, CountsFromTheParameterFile) {
     const auto counts = [](const char *xml) { return gsdCounts(ParGenDocument::parse(xml)); };
     EXPECT_EQ(counts("<Par_Gen><EtherNetIP_NB_Input>100</EtherNetIP_NB_Input>"

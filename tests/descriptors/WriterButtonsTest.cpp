@@ -31,6 +31,21 @@ TEST(EdsButton, AsksForTheFileInTheConfigurationFolderAndWritesIt) {
     EXPECT_EQ(p.readFile("PROJECTS/X/Line3.eds"), Eds::bytes(inputs, p.wallClock.time));
 }
 
+// Its name as chosen, an existing file replaced without a question, as its writer always did.
+TEST(EdsButton, ReplacesAnExistingFileWithoutAsking) {
+    TestProgram p;
+    startWithConfiguration(p);
+    p.writeFile("PROJECTS/X/Line3", "mine");
+    p.saveDialogs.answer = p.path("PROJECTS/X/Line3");
+    click(p, "Btn_CANopen_EDS");
+    EXPECT_TRUE(p.messages.questions.isEmpty());
+    EXPECT_TRUE(p.messages.errors.isEmpty()) << p.messages.errors.value(0).toStdString();
+    EXPECT_EQ(
+        p.readFile("PROJECTS/X/Line3"),
+        Eds::bytes(Eds::readInputs(p.state().File_PDO_Access, p.state().File_SDO_Server_Access), p.wallClock.time));
+    EXPECT_FALSE(QFileInfo::exists(p.path("PROJECTS/X/Line3.eds")));
+}
+
 TEST(EdsButton, CancelWritesNothingAndABrokenTableIsShown) {
     TestProgram p;
     startWithConfiguration(p);

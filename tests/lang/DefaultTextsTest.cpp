@@ -15,7 +15,7 @@ const QString kPlaceholder = QStringLiteral(" ");
 
 // The index ranges that windows read; everything else in each block of 100 is unused.
 const std::vector<std::pair<int, int>> kUsedRanges = {
-    {0, 63},      {98, 99},     {100, 110},   {200, 207},   {300, 323},   {400, 549},   {600, 650},
+    {0, 75},      {98, 99},     {100, 113},   {200, 207},   {300, 323},   {400, 549},   {600, 650},
     {700, 723},   {800, 825},   {900, 958},   {1000, 1050}, {1100, 1141}, {1200, 1250}, {1300, 1360},
     {1400, 1408}, {1500, 1542}, {1600, 1643}, {1700, 1716}, {1750, 1762}, {1800, 1802}, {1900, 1918},
     {2000, 2029}, {2100, 2119}, {2200, 2224}, {2300, 2315}, {2400, 2408},
@@ -48,12 +48,15 @@ const Sample kSamples[] = {
     {57, "Set Rules for Node Gaurding and check the state of CANopen devices"},
     {60, "Step 9"},
     {63, "Commissioning sheet\u2026"},
+    {64, "Step 4 \u2014 files for the PLC and the DeviceNet master"},
+    {74, "no communication parameters yet: open Set Communication?"},
     // New and Open configuration
     {100, "Create New Configuration"},
     {105, "Error! Name project is not valid"},
     {106, "Error! Name project is not valid because directory already exists"},
     {107, "Error! Name Project is not valid"},
     {110, "Cancel the New Configuration"},
+    {113, "Error! The folder %1 cannot be created: a file of that name exists"},
     {200, "Open Configuration"},
     {202, "List of Avaliable Configurations"},
     {207, "Cancel open of Configuration"},
@@ -218,7 +221,7 @@ TEST(DefaultTexts, RealTextsFillExactlyTheUsedRanges) {
                                << texts[i].toStdString() << '"';
         }
     }
-    EXPECT_EQ(realCount, 872);
+    EXPECT_EQ(realCount, 887);
 }
 
 TEST(DefaultTexts, SampleTextsMatchCharacterForCharacter) {
@@ -234,11 +237,11 @@ TEST(DefaultTexts, ChangingAReturnedListDoesNotLeakIntoTheNextCall) {
     // A language load overwrites entries of its copy; the next load must start from the English texts again.
     QStringList first = defaultTexts();
     first[13] = QStringLiteral("Opzioni");
-    first[64] = QString();
+    first[97] = QString();
 
     const QStringList second = defaultTexts();
     EXPECT_EQ(second[13], QStringLiteral("Options"));
-    EXPECT_EQ(second[64], kPlaceholder);
+    EXPECT_EQ(second[97], kPlaceholder);
 }
 
 } // namespace

@@ -27,12 +27,13 @@ QSet<int> reachableIndices() {
     addRange(set, 0, 3);
     addRange(set, 9, 20);
     addRange(set, 30, 33);
-    // The background menu's exports of the configured converter.
-    addRange(set, 61, 63);
+    // The files step and the background menu: the exports of the configured converter, their
+    // messages; Update Device's question; the read-only install.
+    addRange(set, 61, 75);
     // The titles of the message boxes.
     addRange(set, 98, 99);
     // New and Open.
-    addRange(set, 100, 110);
+    addRange(set, 100, 113);
     addRange(set, 200, 207);
     // Software Options without its hidden Advanced Functions tab.
     addRange(set, 300, 318);

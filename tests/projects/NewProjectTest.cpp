@@ -119,6 +119,41 @@ TEST_F(NewProject, RefusedNamesKeepTheDialogOpen) {
     EXPECT_FALSE(p.state().hasActiveProject());
 }
 
+// A valid name whose folder still cannot be made: the message names the folder and says why.
+TEST_F(NewProject, AFolderThatCannotBeMadeIsExplained) {
+    p.start();
+    const QString projects = p.path("PROJECTS") + QLatin1Char('/');
+    // A name longer than a file system takes fails for real; the folder's access tells why.
+    const QString tooLong(300, QLatin1Char('L'));
+    p.folders.makeReadOnly(p.path("PROJECTS"));
+    enter(tooLong);
+    EXPECT_EQ(p.messages.errors.join('|').toStdString(),
+              QString("Error! The folder " + QDir::toNativeSeparators(projects + tooLong) +
+                      " cannot be created: the program may not write in the PROJECTS folder")
+                  .toStdString());
+    EXPECT_TRUE(dialog().isVisible());
+    p.folders.readOnly.clear();
+    p.messages.errors.clear();
+    enter(tooLong);
+    EXPECT_EQ(p.messages.errors.join('|').toStdString(), QString("Error! Name project is not valid").toStdString());
+
+    const QString line3 = QDir::toNativeSeparators(projects + "Line3");
+    p.writeFile("PROJECTS/Line3", "not a folder");
+    p.messages.errors.clear();
+    p.messages.errors.clear();
+    enter("Line3");
+    EXPECT_EQ(p.messages.errors.join('|').toStdString(),
+              QString("Error! The folder " + line3 + " cannot be created: a file of that name exists").toStdString());
+    ASSERT_TRUE(QDir(p.path("PROJECTS")).removeRecursively());
+    p.messages.errors.clear();
+    enter("Line3");
+    EXPECT_EQ(
+        p.messages.errors.join('|').toStdString(),
+        QString("Error! The folder " + line3 + " cannot be created: the PROJECTS folder does not exist").toStdString());
+    EXPECT_TRUE(dialog().isVisible());
+    EXPECT_FALSE(p.state().hasActiveProject());
+}
+
 // Through the main window, as the user meets it: a drive prefix names no
 // folder outside PROJECTS, and the dialog stays open until cancelled.
 TEST_F(NewProject, ADrivePrefixIsRefusedAndCreatesNothing) {

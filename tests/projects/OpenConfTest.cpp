@@ -112,6 +112,38 @@ TEST_F(OpenConf, ClickedEntryIsOpened) {
     EXPECT_EQ(mainLine("L_Name_Conf_L2"), "Pump");
 }
 
+// Sorted as Windows lists them, whatever order the file system keeps.
+TEST_F(OpenConf, ListsTheConfigurationsByNameWithoutRegardToCase) {
+    for (const char *name : {"pump", "Line3", "alpha", "Boiler"})
+        p.makeFolder(QStringLiteral("PROJECTS/") + QLatin1String(name));
+    p.start();
+    dialog().show();
+    QStringList shown;
+    for (int i = 0; i < list()->count(); ++i)
+        shown << list()->item(i)->text();
+    EXPECT_EQ(shown, QStringList({"alpha", "Boiler", "Line3", "pump"}));
+    EXPECT_EQ(dialog().SL, shown);
+    dialog().reject();
+}
+
+TEST_F(OpenConf, ADoubleClickOpensTheEntry) {
+    p.makeFolder("PROJECTS/Line3");
+    p.makeFolder("PROJECTS/Pump");
+    remember("Line3");
+    p.start();
+    whenModal([](QWidget *w) {
+        auto *box = w->findChild<QListWidget *>("ListBox1");
+        const QRect pump = box->visualItemRect(box->findItems("Pump", Qt::MatchExactly).value(0));
+        // The first press selects; the double-click event of the second opens.
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, pump.center());
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, pump.center());
+    });
+    p.program().mainWindow().findChild<LbButton *>("Btn_Open")->click();
+    EXPECT_EQ(p.state().Name_Project, "Pump");
+    EXPECT_EQ(mainLine("L_Name_Conf_L2"), "Pump");
+    EXPECT_TRUE(p.messages.errors.isEmpty());
+}
+
 TEST_F(OpenConf, OkWithNothingHighlightedOpensNoEntry) {
     p.makeFolder("PROJECTS/Line3");
     p.makeFolder("PROJECTS/Pump");

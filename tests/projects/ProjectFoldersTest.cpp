@@ -1,5 +1,8 @@
 #include "projects/ProjectFolders.h"
+#include "Fakes.h"
 #include "base/UComon.h"
+#include "lang/DefaultTexts.h"
+#include "platform/FolderAccess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -82,23 +85,79 @@ TEST_F(Projects, MissingProjectsFolderRefuses) {
     EXPECT_FALSE(QFile::exists(gone));
 }
 
-TEST_F(Projects, ListHoldsOnlyFoldersInFileSystemOrder) {
-    for (const char *name : {"Pump", "LINE3", "alpha", ".hidden"})
+// Sorted as Windows shows them, whatever order the file system keeps.
+TEST_F(Projects, ListHoldsOnlyFoldersSortedWithoutRegardToCase) {
+    for (const char *name : {"Pump", "LINE3", "alpha", ".hidden", "Line10", "beta"})
         ASSERT_TRUE(QDir(projects()).mkdir(name));
     QFile file(at("notes.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    QStringList raw;
-    for (QDirIterator it(projects(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); it.hasNext();) {
-        it.next();
-        if (it.fileInfo().isDir())
-            raw.append(it.fileName());
-    }
-    EXPECT_EQ(ProjectFolders::listConfigurations(projects()), raw);
-    QStringList sorted = raw;
-    sorted.sort();
-    EXPECT_EQ(sorted, QStringList({".hidden", "LINE3", "Pump", "alpha"}));
+    EXPECT_EQ(ProjectFolders::listConfigurations(projects()),
+              QStringList({".hidden", "alpha", "beta", "Line10", "LINE3", "Pump"}));
     EXPECT_TRUE(ProjectFolders::listConfigurations(QDir(dir.path()).filePath("NOPE")).isEmpty());
+}
+
+// What New says when a name that passes its rules still makes no folder.
+TEST_F(Projects, WhyAFolderWasNotCreated) {
+    QFile file(at("Taken"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString gone = QDir(dir.path()).filePath("NOPE");
+    const struct {
+        QString projects;
+        const char *name;
+        bool writable;
+        int outcome;
+    } cases[] = {
+        {gone, "Line3", true, ProjectFolders::NoProjectsFolder},
+        {projects(), "Taken", true, ProjectFolders::FileOfThatName},
+        {projects(), "TAKEN", true, ProjectFolders::FileOfThatName},
+        {projects(), "Line3", false, ProjectFolders::ProjectsReadOnly},
+        // Nothing else explains it: the file system refused the name itself.
+        {projects(), "Line3", true, ProjectFolders::CannotCreate},
+        {projects(), "CON", false, ProjectFolders::CannotCreate},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProjectFolders::whyNotCreated(c.projects, QLatin1String(c.name), c.writable), c.outcome) << c.name;
+
+    const QStringList texts = defaultTexts();
+    EXPECT_EQ(ProjectFolders::outcomeMessage(ProjectFolders::ProjectsReadOnly, texts, projects(), "Line3"),
+              "Error! The folder " + QDir::toNativeSeparators(at("Line3")) +
+                  " cannot be created: the program may not write in the PROJECTS folder");
+    EXPECT_EQ(ProjectFolders::outcomeMessage(ProjectFolders::CannotCreate, texts, projects(), "Line3"),
+              "Error! Name project is not valid");
+}
+
+// The program folder first: a read-only install is said once, naming it.
+TEST(ReadOnlyInstall, NamesTheFirstFolderThatCannotBeWritten) {
+    QTemporaryDir dir;
+    UComon state(dir.path());
+    state.createFolders();
+    const struct {
+        QStringList readOnly;
+        std::optional<QString> said;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{state.Program_Folder}, state.Program_Folder},
+        {{state.Program_Folder, state.Projects_Folder}, state.Program_Folder},
+        {{state.Projects_Folder}, state.Projects_Folder},
+    };
+    for (const auto &c : cases) {
+        FakeFolderAccess folders;
+        for (const QString &f : c.readOnly)
+            folders.makeReadOnly(f);
+        EXPECT_EQ(ProjectFolders::readOnlyFolder(state, folders), c.said) << c.readOnly.join(' ').toStdString();
+    }
+}
+
+// The real probe: a file can be made in the folder, and none is left behind.
+TEST(ReadOnlyInstall, TheProbeLeavesNothingBehind) {
+    QTemporaryDir dir;
+    FolderAccess access;
+    EXPECT_TRUE(access.canWrite(dir.path()));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_FALSE(access.canWrite(QDir(dir.path()).filePath("missing")));
+    EXPECT_FALSE(access.canWrite(QString()));
 }
 
 // A name that passes names an entry directly in its folder: never a path of its

@@ -2,6 +2,7 @@
 
 #include "base/Services.h"
 
+#include <QDir>
 #include <QQueue>
 #include <QStringList>
 
@@ -21,8 +22,11 @@ public:
 // Answers the save dialog with a prepared path (nothing = Cancel) and records what it was asked.
 class FakeSaveDialog : public ISaveFileDialog {
 public:
-    std::optional<QString> savePath(const QString &filter, const QString &initialFolder) override {
-        asked.append(filter + QStringLiteral(" @ ") + initialFolder);
+    // "filter @ folder", then " / name" when a name is proposed.
+    std::optional<QString> savePath(const QString &filter, const QString &initialFolder,
+                                    const QString &suggestedName) override {
+        asked.append(filter + QStringLiteral(" @ ") + initialFolder +
+                     (suggestedName.isEmpty() ? QString() : QStringLiteral(" / ") + suggestedName));
         return answer;
     }
     std::optional<QString> answer;
@@ -33,6 +37,18 @@ class FixedWallClock : public IWallClock {
 public:
     QDateTime now() override { return time; }
     QDateTime time = QDateTime(QDate(2026, 12, 14), QTime(12, 30));
+};
+
+// Every folder writable but those listed (paths compared after cleaning).
+class FakeFolderAccess : public IFolderAccess {
+public:
+    bool canWrite(const QString &folder) override {
+        asked.append(folder);
+        return !readOnly.contains(QDir::cleanPath(folder));
+    }
+    void makeReadOnly(const QString &folder) { readOnly.append(QDir::cleanPath(folder)); }
+    QStringList readOnly;
+    QStringList asked;
 };
 
 class FakeUrlOpener : public IUrlOpener {

@@ -12,6 +12,7 @@ TestProgram::TestProgram() {
     services.urls = &urls;
     services.saveDialogs = &saveDialogs;
     services.wallClock = &wallClock;
+    services.folders = &folders;
 }
 
 TestProgram::~TestProgram() = default;

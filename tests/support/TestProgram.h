@@ -34,6 +34,7 @@ public:
     FakeUrlOpener urls;
     FakeSaveDialog saveDialogs;
     FixedWallClock wallClock;
+    FakeFolderAccess folders;
     Services services;
 
 private:

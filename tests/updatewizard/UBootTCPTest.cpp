@@ -2,6 +2,7 @@
 #include "TestProgram.h"
 #include "UpdateFakes.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "image/USaveBincc.h"
 #include "widgets/LbButton.h"
 
 #include <QApplication>
@@ -250,8 +251,8 @@ class UpdateDevice : public Wizard {
 protected:
     void startWithLine3(const QByteArray &parGen) {
         p.makeFolder("PROJECTS/Line3/bin");
-        if (!parGen.isEmpty())
-            p.writeFile("PROJECTS/Line3/ParGen.xml", parGen);
+        // Set Communication confirmed once, with every value at its default when none is given.
+        p.writeFile("PROJECTS/Line3/ParGen.xml", parGen.isEmpty() ? QByteArray("<Par_Gen/>") : parGen);
         p.start();
         p.state().setActiveProject(QStringLiteral("Line3"));
         p.state().Set_Files();
@@ -279,8 +280,9 @@ TEST_F(UpdateDevice, WritesTheImageThenOpensTheWizard) {
     EXPECT_TRUE(pressUpdateDevice());
     const QByteArray bank = p.readFile("PROJECTS/Line3/bin/bank.bin");
     ASSERT_EQ(bank.size(), 2048);
-    EXPECT_EQ(quint8(bank[2044]), 0x4F);
-    EXPECT_EQ(quint8(bank[2045]), 0x02);
+    USaveBincc compiled(p.state());
+    compiled.Compile_Configuration();
+    EXPECT_EQ(bank, compiled.image());
     EXPECT_TRUE(p.messages.errors.isEmpty());
 }
 
