@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -18,14 +19,18 @@ constexpr int Receive_Buffer_Size = 65536;
 // How long to wait for an answer before sending again: the smoothed round trip
 // and its variation, as TCP reckons them; an answer to a packet that was sent
 // more than once is not measured, since it cannot tell which one it answers.
-// Waiting longer after each silence spares a slow server; but the longer wait
-// ends with the next answer and grows to four times the usual one at most,
-// because a server gives up after a few resends of its own without news: a
-// client that waited ever longer after a run of losses would outwait it.
+// Each silence doubles the wait (RFC 1123 asks this of TFTP) until the next
+// answer: up to the longest wait once a round trip is known, and without that
+// bound before, where the request waits on a server that may be slow to open
+// its file (the silence limit ends that).
 class ResendTimer {
 public:
-    ResendTimer(int minMs, int maxMs) : m_min(minMs * 1000LL), m_max(qMax(minMs, maxMs) * 1000LL), m_base(m_max) {}
-    microseconds wait() const { return microseconds(qMin(m_base * m_factor, m_max)); }
+    ResendTimer(int minMs, int maxMs, qint64 firstUs)
+        : m_min(minMs * 1000LL), m_max(qMax(minMs, maxMs) * 1000LL), m_base(qMax(m_max, firstUs)) {}
+    microseconds wait() const {
+        const qint64 w = m_base * m_factor;
+        return microseconds(m_smoothed < 0 ? w : qMin(w, m_max));
+    }
     void answered() { m_factor = 1; }
     void measured(microseconds roundTrip) {
         const qint64 r = roundTrip.count();
@@ -41,11 +46,16 @@ public:
     void backOff() { m_factor = qMin(m_factor * 2, Max_Factor); }
 
 private:
-    static constexpr qint64 Max_Factor = 4;
+    static constexpr qint64 Max_Factor = 1 << 16; // far past any silence limit, short of an overflow
     qint64 m_min, m_max, m_base;
     qint64 m_factor = 1;
     qint64 m_smoothed = -1, m_variation = 0;
 };
+
+// How often a wait looks at the cancel flag.
+constexpr milliseconds Cancel_Poll{50};
+// Transfers of the server's, other than the one ridden, that are told apart.
+constexpr size_t Max_Strays = 16;
 
 TftpOutcome outcome(TftpOutcome::Kind kind, const QString &text = QString()) {
     return TftpOutcome{kind, text};
@@ -55,10 +65,14 @@ TftpOutcome outcome(TftpOutcome::Kind kind, const QString &text = QString()) {
 // transfer port, which its first answer fixes.
 class Session {
 public:
-    Session(const TftpClient &client, OpenedUdpPort opened, int timeLeftMs, const TftpProgress &progress)
-        : m_client(client), m_limits(client.limits()), m_timer(m_limits.resendMinMs, m_limits.resendMaxMs),
-          m_progress(progress), m_opened(std::move(opened)), m_started(Clock::now()),
-          m_timeLeft(milliseconds(qMax(1, timeLeftMs))), m_buffer(Receive_Buffer_Size, Qt::Uninitialized) {}
+    Session(const TftpClient &client, OpenedUdpPort opened, int timeLeftMs, const TftpProgress &progress,
+            qint64 &slowestAnswerUs)
+        : m_client(client), m_limits(client.limits()),
+          m_timer(m_limits.resendMinMs, m_limits.resendMaxMs,
+                  qMin<qint64>(2 * slowestAnswerUs, m_limits.noAnswerMs * 500LL)),
+          m_slowestAnswerUs(slowestAnswerUs), m_progress(progress), m_opened(std::move(opened)),
+          m_started(Clock::now()), m_timeLeft(milliseconds(qMax(1, timeLeftMs))),
+          m_buffer(Receive_Buffer_Size, Qt::Uninitialized) {}
 
     TftpOutcome put(const QByteArray &fileName, qint64 total, const TftpSource &source);
     TftpOutcome get(const QByteArray &fileName, const TftpSink &sink);
@@ -66,11 +80,19 @@ public:
     qint64 sent() const { return m_sent; }
     // Whether the write ended because its source could not give the bytes.
     bool sourceFailed() const { return m_sourceFailed; }
+    // Whether the request went out more than once.
+    bool requestRepeated() const { return m_requestCopies > 1; }
+    // Other transfers of the server's that were seen, each started by a copy of the request.
+    size_t strays() const { return m_strays.size(); }
+    // What a finished read leaves to linger: its socket, the server's port, the last block and its acknowledgement.
+    OpenedUdpPort takePort() { return std::move(m_opened); }
+    quint16 transferPort() const { return m_transferPort; }
+    const QByteArray &last() const { return m_last; }
 
 private:
-    // The server's first answer to a request, past a refusal of the options.
-    std::optional<Packet> firstAnswer(Opcode opcode, const QByteArray &fileName, const Options &asked,
-                                      TftpOutcome &failure);
+    // The server's first answer to a request, past a refusal of the options;
+    // asked becomes the options of the request that was answered.
+    std::optional<Packet> firstAnswer(Opcode opcode, const QByteArray &fileName, Options &asked, TftpOutcome &failure);
     // The next packet from the server's transfer port, sending the last packet
     // again while none comes; nothing when the transfer must end, with failure
     // saying why.
@@ -80,12 +102,24 @@ private:
     UdpSendResult sendTo(const QByteArray &packet, quint16 port) {
         return m_opened.port->send(packet.constData(), packet.size(), m_client.address(), port);
     }
+    // A packet from another port of the server: another of its transfers,
+    // started by a copy of the request. It is told to stop, unless it is an
+    // error itself: answering one would ping-pong.
+    void stranger(quint16 port, const char *bytes, qint64 size);
+    // After a write whose request went out more than once: waits a while for the
+    // server's transfers of the other copies, so that none of them comes after
+    // the caller has gone on (and cuts the file then).
+    void awaitStrays();
     // The options the server's answer settles, or nothing with failure saying why (the server is told).
     std::optional<Agreed> settle(const Packet &answer, const Options &asked, TftpOutcome &failure);
     // The awaited answer came: measure the round trip and restart the silence.
     void answered();
+    bool cancelled() const { return m_limits.cancel && m_limits.cancel->load(); }
     // Tells the server why this end stops, so that it does not wait on.
-    void abandon(ErrorCode code, const QByteArray &text) { sendTo(error(code, text), m_transferPort); }
+    void abandon(ErrorCode code, const QByteArray &text) {
+        if (m_transferPort != 0)
+            sendTo(error(code, text), m_transferPort);
+    }
     TftpOutcome failed(ErrorCode code, const QString &why) {
         abandon(code, why.toLatin1());
         return outcome(TftpOutcome::Kind::Failed, why);
@@ -106,6 +140,7 @@ private:
     const TftpClient &m_client;
     const TftpClient::Limits &m_limits;
     ResendTimer m_timer;
+    qint64 &m_slowestAnswerUs;
     const TftpProgress &m_progress;
     OpenedUdpPort m_opened;
     quint16 m_transferPort = 0; // 0 until the server's first answer
@@ -118,12 +153,26 @@ private:
     QByteArray m_buffer;
     qint64 m_sent = 0;
     bool m_sourceFailed = false;
+    bool m_requesting = false; // while the request awaits its first answer
+    int m_requestCopies = 0;   // of the request answered, and of any with options before it
+    Clock::time_point m_lastRequestAt;
+    microseconds m_firstAnswer{0}; // from the first copy of the request to its answer
+    std::vector<quint16> m_strays; // the ports of the server's other transfers
+    QString m_lostSend;            // why the last send since an answer did not go out
 };
 
 bool Session::sendLast(TftpOutcome &failure) {
     const UdpSendResult sent = sendTo(m_last, m_transferPort != 0 ? m_transferPort : m_client.port());
     m_sentAt = Clock::now();
-    // A packet the kernel could not take for the moment is as good as lost on the wire: the timer sends it again.
+    if (m_requesting) {
+        ++m_requestCopies;
+        m_lastRequestAt = m_sentAt;
+    }
+    // A packet the system, a filter or a route refused for the moment is as
+    // good as lost on the wire: the timer sends it again, and the silence
+    // limit, if it comes, names the reason.
+    if (sent.kind == UdpSendResult::Kind::Transient)
+        m_lostSend = sent.text;
     if (sent.kind == UdpSendResult::Kind::Failed) {
         failure = outcome(TftpOutcome::Kind::Failed,
                           QStringLiteral("cannot send to %1: %2").arg(m_client.serverText(), sent.text));
@@ -139,6 +188,15 @@ void Session::answered() {
     m_timer.answered();
     m_resent = false;
     m_lastAnswer = now;
+    m_lostSend.clear();
+}
+
+void Session::stranger(quint16 port, const char *bytes, qint64 size) {
+    if (std::find(m_strays.begin(), m_strays.end(), port) == m_strays.end() && m_strays.size() < Max_Strays)
+        m_strays.push_back(port);
+    const std::optional<Packet> p = parse(bytes, qsizetype(size));
+    if (!p || p->opcode != Error)
+        sendTo(error(UnknownTransferId, "Unknown transfer ID"), port);
 }
 
 std::optional<Packet> Session::next(TftpOutcome &failure) {
@@ -147,15 +205,23 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
         const auto endAt = m_started + m_timeLeft;
         const auto silentAt = m_lastAnswer + milliseconds(m_limits.noAnswerMs);
         const auto resendAt = m_sentAt + m_timer.wait();
+        if (cancelled()) {
+            abandon(NotDefined, "cancelled");
+            failure = outcome(TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
+            return std::nullopt;
+        }
         if (now >= endAt) {
             failure = outcome(TftpOutcome::Kind::Failed,
                               QStringLiteral("the transfer took longer than %1 s").arg(m_limits.totalMs / 1000));
             return std::nullopt;
         }
         if (now >= silentAt) {
-            failure = outcome(TftpOutcome::Kind::NoAnswer, QStringLiteral("no answer from %1 after %2 s")
-                                                               .arg(m_client.serverText())
-                                                               .arg(m_limits.noAnswerMs / 1000.0));
+            QString text = QStringLiteral("no answer from %1 after %2 s")
+                               .arg(m_client.serverText())
+                               .arg(m_limits.noAnswerMs / 1000.0);
+            if (!m_lostSend.isEmpty())
+                text += QStringLiteral(" (the last packet could not be sent: %1)").arg(m_lostSend);
+            failure = outcome(TftpOutcome::Kind::NoAnswer, text);
             return std::nullopt;
         }
         if (now >= resendAt) {
@@ -165,8 +231,10 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
                 return std::nullopt;
             continue;
         }
-        const auto wait =
-            std::chrono::duration_cast<microseconds>(std::min({endAt, silentAt, resendAt}) - now) + microseconds(1);
+        auto until = std::min({endAt, silentAt, resendAt});
+        if (m_limits.cancel)
+            until = std::min(until, now + Cancel_Poll);
+        const auto wait = std::chrono::duration_cast<microseconds>(until - now) + microseconds(1);
         const std::optional<UdpDatagram> from = m_opened.port->receive(m_buffer.data(), m_buffer.size(), wait);
         if (!from)
             continue; // the time is looked at again above
@@ -175,8 +243,7 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
             continue;
         const quint16 port = from->port;
         if (m_transferPort != 0 && port != m_transferPort) {
-            // Another transfer of the server's, such as one started by a request sent twice.
-            sendTo(error(UnknownTransferId, "Unknown transfer ID"), port);
+            stranger(port, m_buffer.constData(), from->size);
             continue;
         }
         std::optional<Packet> packet = parse(m_buffer.constData(), qsizetype(from->size));
@@ -190,6 +257,21 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
     }
 }
 
+void Session::awaitStrays() {
+    // Each copy starts a transfer about as long after it went out as the first answer took.
+    const auto until = std::min(m_lastRequestAt + 2 * m_firstAnswer + m_timer.wait(),
+                                Clock::now() + milliseconds(m_limits.noAnswerMs));
+    while (m_strays.size() + 1 < size_t(m_requestCopies) && !cancelled()) {
+        const auto now = Clock::now();
+        if (now >= until)
+            return;
+        const auto wait = std::chrono::duration_cast<microseconds>(std::min(until, now + Cancel_Poll) - now);
+        const std::optional<UdpDatagram> from = m_opened.port->receive(m_buffer.data(), m_buffer.size(), wait);
+        if (from && from->address == m_client.address() && from->port != m_transferPort)
+            stranger(from->port, m_buffer.constData(), from->size);
+    }
+}
+
 std::optional<Agreed> Session::settle(const Packet &answer, const Options &asked, TftpOutcome &failure) {
     QString why;
     std::optional<Agreed> agreed = agree(answer.options, asked, why);
@@ -198,35 +280,58 @@ std::optional<Agreed> Session::settle(const Packet &answer, const Options &asked
     return agreed;
 }
 
-std::optional<Packet> Session::firstAnswer(Opcode opcode, const QByteArray &fileName, const Options &asked,
+std::optional<Packet> Session::firstAnswer(Opcode opcode, const QByteArray &fileName, Options &asked,
                                            TftpOutcome &failure) {
     if (!m_opened.port) {
         failure = outcome(TftpOutcome::Kind::Failed, QStringLiteral("cannot open a UDP socket: ") + m_opened.error);
         return std::nullopt;
     }
-    m_lastAnswer = Clock::now();
+    const auto askedAt = Clock::now();
+    m_lastAnswer = askedAt;
+    m_requesting = true;
     m_last = request(opcode, fileName, asked);
     if (!sendLast(failure))
         return std::nullopt;
     std::optional<Packet> p = next(failure);
-    // A server may refuse options outright; the request is then made plainly (RFC 2347).
-    if (p && p->opcode == Error && p->errorCode == OptionRefused) {
+    // A server may refuse options outright; the request is then made plainly
+    // (RFC 2347), once. Each copy of the request with options may bring a
+    // refusal of its own: those that come late answer no request of now.
+    if (p && p->opcode == Error && p->errorCode == OptionRefused && !asked.empty()) {
+        int refusals = 1;
+        const int optionCopies = m_requestCopies;
+        m_requestCopies = 0; // a refused copy started no transfer
+        asked.clear();
         m_transferPort = 0;
-        m_last = request(opcode, fileName, {});
+        m_last = request(opcode, fileName, asked);
         if (!sendLast(failure))
             return std::nullopt;
-        p = next(failure);
+        for (;;) {
+            p = next(failure);
+            if (!p || p->opcode != Error || p->errorCode != OptionRefused || refusals >= optionCopies)
+                break;
+            ++refusals;
+            m_transferPort = 0;
+        }
+    }
+    m_requesting = false;
+    if (p) {
+        m_firstAnswer = std::chrono::duration_cast<microseconds>(Clock::now() - askedAt);
+        m_slowestAnswerUs = qMax<qint64>(m_slowestAnswerUs, m_firstAnswer.count());
     }
     if (p && p->opcode == Error) {
         failure = serverError(*p);
+        return std::nullopt;
+    }
+    // Options answered to a plain request are none the client can hold the server to.
+    if (p && p->opcode == OptionAck && asked.empty()) {
+        failure = failed(OptionRefused, QStringLiteral("the server answered options to a request without any"));
         return std::nullopt;
     }
     return p;
 }
 
 TftpOutcome Session::put(const QByteArray &fileName, qint64 total, const TftpSource &source) {
-    const Options asked{{"blksize", QByteArray::number(qint64(m_limits.blockSize))},
-                        {"tsize", QByteArray::number(total)}};
+    Options asked{{"blksize", QByteArray::number(qint64(m_limits.blockSize))}, {"tsize", QByteArray::number(total)}};
     TftpOutcome failure;
     const std::optional<Packet> first = firstAnswer(WriteRequest, fileName, asked, failure);
     if (!first)
@@ -245,6 +350,7 @@ TftpOutcome Session::put(const QByteArray &fileName, qint64 total, const TftpSou
     qint64 confirmed = 0;
     const auto result = [&](TftpOutcome o) {
         o.confirmed = confirmed;
+        o.suspect = requestRepeated();
         return o;
     };
     for (quint64 block = 1;; ++block) {
@@ -275,13 +381,16 @@ TftpOutcome Session::put(const QByteArray &fileName, qint64 total, const TftpSou
         answered();
         confirmed += size;
         report(confirmed, total);
-        if (size < blockSize)
+        if (size < blockSize) {
+            if (requestRepeated())
+                awaitStrays();
             return result(outcome(TftpOutcome::Kind::Done));
+        }
     }
 }
 
 TftpOutcome Session::get(const QByteArray &fileName, const TftpSink &sink) {
-    const Options asked{{"blksize", QByteArray::number(qint64(m_limits.blockSize))}, {"tsize", "0"}};
+    Options asked{{"blksize", QByteArray::number(qint64(m_limits.blockSize))}, {"tsize", "0"}};
     TftpOutcome failure;
     std::optional<Packet> p = firstAnswer(ReadRequest, fileName, asked, failure);
     if (!p)
@@ -354,7 +463,69 @@ bool worthAnotherWrite(const TftpOutcome &o, qint64 size, qint64 sent) {
     return (o.kind == TftpOutcome::Kind::NoAnswer && sent == size) || (o.kind == TftpOutcome::Kind::Failed && sent > 0);
 }
 
+// Sleeps up to ms, ending early when the transfer is cancelled.
+void pause(int ms, const std::atomic<bool> *cancel) {
+    const auto until = Clock::now() + milliseconds(ms);
+    while (!(cancel && cancel->load())) {
+        const auto now = Clock::now();
+        if (now >= until)
+            return;
+        std::this_thread::sleep_for(std::min<Clock::duration>(until - now, Cancel_Poll));
+    }
+}
+
 } // namespace
+
+// The end of a finished read: its socket stays open on a thread of its own for
+// a while, and a last block the server sends again, because it missed the
+// acknowledgement, is acknowledged again. It ends at its time, when the client
+// goes, or when the transfer would be cancelled.
+class TftpClient::Linger {
+public:
+    Linger(OpenedUdpPort opened, quint32 address, quint16 port, QByteArray lastAck, int ms,
+           const std::atomic<bool> *cancel)
+        : m_opened(std::move(opened)),
+          m_thread([this, address, port, lastAck, ms, cancel] { run(address, port, lastAck, ms, cancel); }) {}
+    ~Linger() {
+        m_stop = true;
+        m_thread.join();
+    }
+    Linger(const Linger &) = delete;
+    Linger &operator=(const Linger &) = delete;
+    bool over() const { return m_over; }
+
+private:
+    // Short slices, so that a client that goes is not held up.
+    static constexpr milliseconds Slice{5};
+    static constexpr int Max_Answers = 8;
+
+    void run(quint32 address, quint16 port, const QByteArray &lastAck, int ms, const std::atomic<bool> *cancel) {
+        QByteArray buffer(Receive_Buffer_Size, Qt::Uninitialized);
+        const auto until = Clock::now() + milliseconds(ms);
+        const quint16 lastBlock = quint16(quint8(lastAck[2]) << 8 | quint8(lastAck[3]));
+        int answers = 0;
+        while (!m_stop && !(cancel && cancel->load()) && answers < Max_Answers) {
+            const auto now = Clock::now();
+            if (now >= until)
+                break;
+            const auto wait = std::chrono::duration_cast<microseconds>(std::min<Clock::duration>(until - now, Slice));
+            const std::optional<UdpDatagram> from = m_opened.port->receive(buffer.data(), buffer.size(), wait);
+            if (!from || from->address != address || from->port != port)
+                continue;
+            const std::optional<Packet> p = parse(buffer.constData(), qsizetype(from->size));
+            if (p && p->opcode == Data && p->block == lastBlock) {
+                m_opened.port->send(lastAck.constData(), lastAck.size(), address, port);
+                ++answers;
+            }
+        }
+        m_over = true;
+    }
+
+    OpenedUdpPort m_opened;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_over{false};
+    std::thread m_thread; // last, so that it starts when the rest is ready
+};
 
 QString printableServerText(const QByteArray &text) {
     constexpr qsizetype Max_Chars = 200;
@@ -371,6 +542,14 @@ TftpClient::TftpClient(quint32 address, quint16 port, const Limits &limits)
 
 TftpClient::TftpClient(quint32 address, quint16 port, const Limits &limits, UdpPortFactory openPort)
     : m_address(address), m_port(port), m_limits(limits), m_openPort(std::move(openPort)) {}
+
+TftpClient::~TftpClient() = default;
+
+TftpClient::TftpClient(TftpClient &&) noexcept = default;
+
+void TftpClient::endLingers(bool every) {
+    std::erase_if(m_lingers, [every](const std::unique_ptr<Linger> &l) { return every || l->over(); });
+}
 
 QString TftpClient::serverText() const {
     return QStringLiteral("%1.%2.%3.%4:%5")
@@ -407,17 +586,38 @@ TftpOutcome TftpClient::put(const QString &remoteName, qint64 size, const TftpSo
     const std::optional<QByteArray> name = requestName(remoteName);
     if (!name)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
+    endLingers(false);
     const auto start = Clock::now();
     const auto msLeft = [&] {
         return m_limits.totalMs - int(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
     };
+    qint64 best = 0;
+    bool suspect = false;
     for (int attempt = 1;; ++attempt) {
-        Session session(*this, m_openPort(), msLeft(), progress);
-        const TftpOutcome o = session.put(*name, size, source);
-        // Another try only where it could still outlast a silence.
-        if (o.ok() || session.sourceFailed() || attempt >= m_limits.writeAttempts || msLeft() <= m_limits.noAnswerMs ||
-            !worthAnotherWrite(o, size, session.sent()))
+        Session session(*this, m_openPort(), msLeft(), progress, m_slowestAnswerUs);
+        TftpOutcome o = session.put(*name, size, source);
+        best = qMax(best, o.confirmed);
+        suspect = suspect || o.suspect;
+        o.suspect = suspect;
+        // A second transfer of the server's answered a copy of the request: a
+        // server that empties the file it opens has cut this one.
+        const bool cut = o.ok() && session.requestRepeated() && session.strays() > 0;
+        if (cut) {
+            o = outcome(TftpOutcome::Kind::Failed,
+                        QStringLiteral("the server started a second transfer for the request sent again, which may "
+                                       "have emptied the file"));
+            o.suspect = true;
+        }
+        const bool again = cut || worthAnotherWrite(o, size, session.sent());
+        // Another try only where it could still outlast a silence after its pause.
+        if (o.ok() || session.sourceFailed() || attempt >= m_limits.writeAttempts ||
+            msLeft() <= m_limits.noAnswerMs + m_limits.retryPauseMs || !again) {
+            // What the best attempt got through tells more than the last one's start.
+            if (!o.ok())
+                o.confirmed = best;
             return o;
+        }
+        pause(m_limits.retryPauseMs, m_limits.cancel);
     }
 }
 
@@ -425,6 +625,14 @@ TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, con
     const std::optional<QByteArray> name = requestName(remoteName);
     if (!name)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
-    Session session(*this, m_openPort(), m_limits.totalMs, progress);
-    return session.get(*name, sink);
+    endLingers(false);
+    Session session(*this, m_openPort(), m_limits.totalMs, progress, m_slowestAnswerUs);
+    const TftpOutcome o = session.get(*name, sink);
+    if (o.ok() && m_limits.lingerMs > 0) {
+        const QByteArray lastAck = session.last();
+        const quint16 port = session.transferPort();
+        m_lingers.push_back(
+            std::make_unique<Linger>(session.takePort(), m_address, port, lastAck, m_limits.lingerMs, m_limits.cancel));
+    }
+    return o;
 }

@@ -3,7 +3,10 @@
 #include "platform/UdpPort.h"
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // How one TFTP transfer ended.
 struct TftpOutcome {
@@ -13,12 +16,18 @@ struct TftpOutcome {
         ServerError, // the server refused with a TFTP error; text holds its words
         Stopped,     // the receiver asked to stop (for example at a difference)
         Failed,      // anything else; text says what
+        Cancelled,   // the caller cancelled it; the server was told
     };
     Kind kind = Kind::Failed;
     QString text;
     // Bytes the server had acknowledged (a write) or that had arrived (a read)
     // when the transfer ended; a write counts its last unacknowledged block out.
     qint64 confirmed = 0;
+    // A write whose request went out more than once: the server may have
+    // started a second transfer for a copy, and a server that empties a file
+    // when it opens it for writing may have cut what the first one wrote. Read
+    // the file back before trusting it.
+    bool suspect = false;
     bool ok() const { return kind == Kind::Done; }
 };
 
@@ -50,11 +59,15 @@ public:
 // TFTP (RFC 1350) over a UDP socket of its own for each transfer, octet mode,
 // asking for a larger block (RFC 2348) and announcing the size (RFC 2349); a
 // server that declines gets 512-byte blocks. A packet is sent again when its answer is later than
-// the measured round trip allows (at least resendMinMs, backing off to
-// resendMaxMs), never because an acknowledgement came twice, so a duplicating
-// line cannot multiply the traffic. Where a write breaks down after the server
-// had answered, or only its last acknowledgement was missing, the whole write is
-// sent again. Only the one server given is ever addressed, and only its packets
+// the measured round trip allows (at least resendMinMs, doubling after each
+// silence up to resendMaxMs), never because an acknowledgement came twice, so a
+// duplicating line cannot multiply the traffic. A request waits longer, since a
+// server opens a file for it: resendMaxMs or twice the slowest answer so far,
+// doubling. A send that the system, a packet filter or a route refuses for the
+// moment is a lost packet: the resends go on until the silence limit. Where a
+// write breaks down after the server had answered, or only its last
+// acknowledgement was missing, or a second transfer answered a request sent
+// twice, the whole write is sent again after a pause. Only the one server given is ever addressed, and only its packets
 // are taken; the address is a numeric IPv4 address (its first octet in the
 // highest byte), so no name is looked up and no text form of it is reinterpreted.
 class TftpClient : public ITftp {
@@ -69,12 +82,25 @@ public:
         int writeAttempts = 3;
         int resendMinMs = 20;   // a converter on the same segment answers well within this
         int resendMaxMs = 1000; // and a busy one within this
+        // A whole write sent again waits this long first, so that a moment's
+        // outage of the line or the server is over.
+        int retryPauseMs = 500;
+        // After the last acknowledgement of a read, a last block the server sends
+        // again (it missed the acknowledgement) is answered for this long, in the
+        // background while the client lives, so that the server records a whole read.
+        int lingerMs = 2000;
+        // Set from any thread to end the running transfer: the server is told and
+        // the transfer returns Cancelled within about a tenth of a second.
+        const std::atomic<bool> *cancel = nullptr;
     };
 
     TftpClient(quint32 address, quint16 port);
     TftpClient(quint32 address, quint16 port, const Limits &limits);
     // Over the sockets openPort gives, one for each transfer.
     TftpClient(quint32 address, quint16 port, const Limits &limits, UdpPortFactory openPort);
+    ~TftpClient() override;
+    TftpClient(TftpClient &&) noexcept;
+    TftpClient &operator=(TftpClient &&) = delete;
 
     using ITftp::put;
     TftpOutcome put(const QString &remoteName, qint64 size, const TftpSource &source,
@@ -87,9 +113,20 @@ public:
     quint32 address() const { return m_address; }
     quint16 port() const { return m_port; }
 
+    // One read's end, answered in the background (see Limits::lingerMs).
+    class Linger;
+
 private:
+    // Ends the lingers that are over; all of them when every is set.
+    void endLingers(bool every);
+
     quint32 m_address;
     quint16 m_port;
     Limits m_limits;
     UdpPortFactory m_openPort;
+    // The longest a server took to answer a request so far: later requests wait
+    // at least twice this long before they are sent again, so that a slow server
+    // is not asked twice.
+    qint64 m_slowestAnswerUs = 0;
+    std::vector<std::unique_ptr<Linger>> m_lingers;
 };

@@ -117,10 +117,15 @@ void dataHeader(char *into, quint16 block) {
 
 std::optional<Agreed> agree(const Options &answered, const Options &asked, QString &why) {
     Agreed agreed;
-    for (const auto &option : answered) {
+    for (auto option = answered.begin(); option != answered.end(); ++option) {
         // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
-        const QByteArray &name = option.first;
-        const QByteArray &value = option.second;
+        const QByteArray &name = option->first;
+        const QByteArray &value = option->second;
+        // Two values of one option leave open which one the server holds to.
+        if (std::any_of(answered.begin(), option, [&](const auto &o) { return o.first == name; })) {
+            why = QStringLiteral("the server answered option %1 twice").arg(QString::fromLatin1(name.left(40)));
+            return std::nullopt;
+        }
         const auto wanted = std::find_if(asked.begin(), asked.end(), [&](const auto &o) { return o.first == name; });
         if (wanted == asked.end()) {
             why = QStringLiteral("the server answered an option that was not asked for: ") +

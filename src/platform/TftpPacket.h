@@ -63,7 +63,8 @@ struct Agreed {
     qint64 transferSize = -1; // -1 when the server did not say
 };
 // The options agreed, or the reason they cannot be used: a block size outside
-// 8..asked, a value that is not a number, or an option that was not asked for.
+// 8..asked, a value that is not a number, an option that was not asked for, or
+// one answered twice.
 std::optional<Agreed> agree(const Options &answered, const Options &asked, QString &why);
 
 // The words of an error code, for a server that sends none of its own.

@@ -11,8 +11,10 @@
 struct UdpSendResult {
     enum class Kind {
         Sent,      // the system took it
-        Transient, // the system could not take it now; as good as lost on the wire
-        Failed,    // the system refused it; text says why
+        // The system could not take it now, or a filter or a route on the way
+        // refused it: as good as lost on the wire; text says why.
+        Transient,
+        Failed, // the system refused it for good (a fault of the socket or of the datagram); text says why
     };
     Kind kind = Kind::Sent;
     QString text;

@@ -142,19 +142,24 @@ UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
         if (!images[which]->open(which == 0 ? request.firmwareImage : request.configurationImage))
             return fail(step, images[which]->why);
     }
+    // A write that the server may have cut is read back whether or not that was asked.
+    UpdaterRequest done = request;
     for (int i = 0; i < Update_Step_Count; ++i) {
         const auto step = UpdateStep(i);
-        if (!request.wants(step)) {
+        if (!done.wants(step)) {
             setState(step, StepState::Skipped);
             continue;
         }
         setState(step, StepState::Running);
+        m_suspect = false;
         const QString failure = runStep(step, *images[isFirmware(step) ? 0 : 1]);
         if (!failure.isEmpty())
             return fail(step, failure);
         setState(step, StepState::Done);
+        if (m_suspect)
+            done.steps[size_t(i) + 1] = true;
     }
-    return {UpdateResult::Code::Success, successText(request)};
+    return {UpdateResult::Code::Success, successText(done)};
 }
 
 QString UpdaterRun::failureText(UpdateStep step, const TftpOutcome &outcome, qint64 total) {
@@ -173,6 +178,7 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
     if (!isRead(step)) {
         const TftpSource source = [&](qint64 offset, char *into, qint64 max) { return image.read(offset, into, max); };
         const TftpOutcome outcome = m_tftp.put(remoteName(step), image.size, source, progress);
+        m_suspect = outcome.suspect;
         if (outcome.ok())
             return QString();
         return image.why.isEmpty() ? failureText(step, outcome, image.size) : image.why;

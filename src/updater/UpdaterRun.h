@@ -27,6 +27,7 @@ struct UpdateResult {
 // sim40311.sim, read it back and compare, then the same for the configuration
 // image as bank.bin. Every local file a step needs is opened before anything is
 // sent, so a missing file sends nothing; the first failing step stops the rest.
+// A write the client reports suspect is read back even where that was not asked.
 class UpdaterRun {
 public:
     static constexpr qint64 Max_Image_Bytes = 32 * 1024 * 1024;
@@ -57,6 +58,7 @@ private:
     ITftp &m_tftp;
     IUpdateReport &m_report;
     std::array<StepState, Update_Step_Count> m_states{};
+    bool m_suspect = false; // the write just run may have been cut on the server
 };
 
 // One run of the request against its server through the real TFTP client.

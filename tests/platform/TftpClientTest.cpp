@@ -174,6 +174,11 @@ TEST_F(TftpAgainstAPlayedServer, OptionsRefusedOrAnsweredWrongly) {
                               "8\0",
                               13)),
          "the server answered an option that was not asked for: windowsize"},
+        {optionAck(QByteArray("blksize\0"
+                              "512\0blksize\0"
+                              "1024\0",
+                              25)),
+         "the server answered option blksize twice"},
         {dataPacket(1, "x"), "the server answered the write with an unexpected packet"},
         {QByteArray("\0\7", 2), "the server sent a packet that is not TFTP"},
     };
@@ -271,6 +276,9 @@ Step receives(const QByteArray &bytes, quint16 port, quint32 address = Loopback)
 }
 UdpSendResult transient() {
     return {UdpSendResult::Kind::Transient, QStringLiteral("Resource temporarily unavailable")};
+}
+UdpSendResult lostWith(const char *text) {
+    return {UdpSendResult::Kind::Transient, QString::fromLatin1(text)};
 }
 UdpSendResult failedWith(const char *text) {
     return {UdpSendResult::Kind::Failed, QString::fromLatin1(text)};
@@ -412,6 +420,35 @@ std::vector<ScriptedCase> scriptedCases() {
                    sends(dataPacket(1, small), Transfer_Port), receives(ack(1), Transfer_Port)},
          .confirmed = 100,
          .resendMs = 20},
+        {.name = "a send a filter or a route refuses for the moment is a lost packet too",
+         .data = small,
+         .steps = {sends(writeRequest(100), Server_Port, lostWith("Operation not permitted")),
+                   sends(writeRequest(100), Server_Port), receives(ack(0), Transfer_Port),
+                   sends(dataPacket(1, small), Transfer_Port, lostWith("Network is unreachable")),
+                   sends(dataPacket(1, small), Transfer_Port, lostWith("Permission denied")),
+                   sends(dataPacket(1, small), Transfer_Port), receives(ack(1), Transfer_Port)},
+         .confirmed = 100,
+         .resendMs = 20},
+        {.name = "a refusal of the options that comes for each copy of the request falls back once",
+         .data = small,
+         .steps = {sends(writeRequest(100), Server_Port), sends(writeRequest(100), Server_Port),
+                   receives(error(OptionRefused, "no"), Transfer_Port),
+                   sends(request(WriteRequest, "bank.bin", {}), Server_Port),
+                   receives(error(OptionRefused, "no"), Other_Port), receives(ack(0), Transfer_Port + 2),
+                   sends(dataPacket(1, small), Transfer_Port + 2), receives(ack(1), Transfer_Port + 2)},
+         .confirmed = 100,
+         .resendMs = 20},
+        {.name = "options answered to the plain request are refused",
+         .data = small,
+         .steps = {sends(writeRequest(100), Server_Port), receives(error(OptionRefused, "no"), Transfer_Port),
+                   sends(request(WriteRequest, "bank.bin", {}), Server_Port),
+                   receives(optionAck(QByteArray("blksize\0"
+                                                 "512\0",
+                                                 12)),
+                            Other_Port),
+                   sends(error(OptionRefused, "the server answered options to a request without any"), Other_Port)},
+         .kind = TftpOutcome::Kind::Failed,
+         .text = "the server answered options to a request without any"},
         {.name = "a refused data block ends the write, naming the reason",
          .data = small,
          .steps = {sends(writeRequest(100), Server_Port), receives(ack(0), Transfer_Port),
@@ -436,11 +473,14 @@ std::vector<ScriptedCase> scriptedCases() {
          .kind = TftpOutcome::Kind::Failed,
          .text = "cannot open a UDP socket: Too many open files",
          .openError = QStringLiteral("Too many open files")},
-        {.name = "a write hears neither another port of the server (told ERROR 5) nor another address (not answered)",
+        {.name = "a write hears neither another port of the server (told ERROR 5, unless it sent an error) nor another "
+                 "address (not answered)",
          .data = small,
          .steps = {sends(writeRequest(100), Server_Port), receives(ack(0), Transfer_Port),
                    sends(dataPacket(1, small), Transfer_Port), receives(ack(1), Other_Port),
                    sends(error(UnknownTransferId, "Unknown transfer ID"), Other_Port),
+                   // Its answer, an error, is not answered: that would ping-pong.
+                   receives(error(UnknownTransferId, "Unknown transfer ID"), Other_Port),
                    receives(ack(1), Transfer_Port, Other_Address),
                    receives(error(DiskFull, ""), Other_Port, Other_Address), receives(ack(1), Transfer_Port)},
          .confirmed = 100},
@@ -477,6 +517,7 @@ TEST(TftpOverAScriptedPort, CasesASocketCannotBeMadeToShowOnCue) {
         limits.writeAttempts = 1;
         limits.blockSize = c.blockSize;
         limits.resendMinMs = limits.resendMaxMs = c.resendMs;
+        limits.lingerMs = 0; // the script ends with the transfer
         int opened = 0;
         TftpClient client(Loopback, Server_Port, limits, [&]() -> OpenedUdpPort {
             ++opened;

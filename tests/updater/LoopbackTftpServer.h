@@ -31,6 +31,8 @@ public:
     QString error() const { return m_error; }
     quint16 port() const { return m_port; }
     QString root() const { return m_rootPath; }
+    // The server's process id (on Linux; on Windows the broker's handle of it).
+    qint64 pid() const { return m_pid; }
     // Ends the server and every transfer it runs at once, with SIGKILL, as a
     // crash or a power cut would.
     void kill();

@@ -157,6 +157,53 @@ TEST_F(UpdaterTransfer, AMissingLocalFileSendsNothing) {
     EXPECT_TRUE(QDir(server.root()).entryList(QDir::Files).isEmpty()) << "the firmware went out before the check";
 }
 
+// The real client, but every write reported as one whose request went twice,
+// and the written file cut on the server where the case says so, as a second
+// transfer of a slow server would have done.
+class SuspectWrites : public ITftp {
+public:
+    SuspectWrites(ITftp &tftp, std::function<void()> afterWrite) : m_tftp(tftp), m_afterWrite(std::move(afterWrite)) {}
+    using ITftp::put;
+    TftpOutcome put(const QString &remoteName, qint64 size, const TftpSource &source,
+                    const TftpProgress &progress) override {
+        TftpOutcome o = m_tftp.put(remoteName, size, source, progress);
+        o.suspect = true;
+        m_afterWrite();
+        return o;
+    }
+    TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) override {
+        return m_tftp.get(remoteName, sink, progress);
+    }
+
+private:
+    ITftp &m_tftp;
+    std::function<void()> m_afterWrite;
+};
+
+// A write the client reports suspect is read back although that was not asked;
+// a success never stands on a file a second transfer may have cut.
+TEST_F(UpdaterTransfer, ASuspectWriteIsReadBackUnasked) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut on the server" : "whole on the server");
+        report.states.clear();
+        TftpClient tftp(Loopback, server.port());
+        SuspectWrites suspect(tftp, [&] {
+            if (cut)
+                server.putFile("sim40311.sim", QByteArray());
+        });
+        const UpdateResult result = UpdaterRun(suspect, report).run(request({true, false, false, false}));
+        if (cut) {
+            EXPECT_EQ(result.code, UpdateResult::Code::StepFailed);
+            EXPECT_EQ(result.text, "read-back differs from the file at byte offset 0");
+        } else {
+            EXPECT_EQ(result.code, UpdateResult::Code::Success);
+            EXPECT_EQ(result.text, "Update completed and verified");
+        }
+        EXPECT_EQ(report.states, QStringList({"FW running", "FW done", "FR running", cut ? "FR failed" : "FR done",
+                                              "PW skipped", "PR skipped"}));
+    }
+}
+
 TEST_F(UpdaterTransfer, ASilentServerFailsAfterTheNoAnswerLimit) {
     SilentServer silent;
     TftpClient::Limits limits;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <signal.h>
 #include <unistd.h>
 
 #ifndef CQ_UPDATER_PATH
@@ -106,6 +107,16 @@ protected:
         timer.start();
         p.start(QStringLiteral(CQ_UPDATER_PATH), QStringList{"--no-window"} + tokens(steps));
         return finish(p, timer);
+    }
+
+    // The same as another user than the server's, so that a rule can pick the
+    // client's packets by their socket's owner (in.tftpd's transfers are root's).
+    void startAsNobody(QProcess &p, const QStringList &steps) {
+        QFile::setPermissions(files.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
+        p.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                                       QStringLiteral(CQ_UPDATER_PATH), "--no-window"} +
+                                               tokens(steps));
     }
 
     static UpdaterExit finish(QProcess &p, const QElapsedTimer &timer) {
@@ -230,6 +241,84 @@ TEST_F(UpdaterOnAFaultyWire, AFullOrReadOnlyServerRootFailsWithExitOne) {
     EXPECT_FALSE(has(readOnly, QStringLiteral("completed")));
     server.reset();
     runCommand(QStringLiteral("umount"), {root}, 10000);
+}
+
+// The client's own sends refused on their way out, which the system reports to
+// the sender: a packet filter's drop (EPERM), and for 50 ms in the middle of the
+// write a route that is gone (ENETUNREACH) or prohibited (EACCES). Each is a
+// lost packet to the client, sent again by its timer. Only the client's packets
+// are hit (it runs as nobody): in.tftpd ends a transfer at a refused send.
+TEST_F(UpdaterOnAFaultyWire, SendsRefusedOnTheWayOutAreLostPacketsToo) {
+    if (!inside())
+        return runInside();
+    startServer({"-T", "10000"});
+    ASSERT_NO_FATAL_FAILURE(
+        fault("meta skuid 65534 meta l4proto udp numgen random mod 10 == 0 counter drop", "output"));
+    QProcess lossyRun;
+    QElapsedTimer timer;
+    timer.start();
+    startAsNobody(lossyRun, {"FW", "FR", "PW", "PR"});
+    const UpdaterExit lossy = finish(lossyRun, timer);
+    expectVerified(lossy);
+    QByteArray rules;
+    ASSERT_EQ(runCommand(QStringLiteral("nft"), {"list", "ruleset"}, 10000, &rules), 0);
+    EXPECT_FALSE(rules.contains("counter packets 0 ")) << rules.toStdString();
+    ASSERT_EQ(runCommand(QStringLiteral("nft"), {"delete", "table", "ip", "faults"}, 10000), 0);
+    std::cout << "figure: 1 MiB firmware and 2 KiB image, all four steps, 10 % of the client's sends refused: "
+              << lossy.ms << " ms\n";
+
+    // The rule that looks up the local routes goes after the place of the outage's rule.
+    ASSERT_EQ(runCommand(QStringLiteral("ip"), {"rule", "add", "pref", "100", "table", "local"}, 10000), 0);
+    ASSERT_EQ(runCommand(QStringLiteral("ip"), {"rule", "del", "pref", "0"}, 10000), 0);
+    firmware = randomBytes(4 * 1024 * 1024, 30);
+    for (const char *outage : {"unreachable", "prohibit"}) {
+        SCOPED_TRACE(outage);
+        const QString written = QDir(serverRoot.path()).filePath(QStringLiteral("sim40311.sim"));
+        QFile::remove(written);
+        QProcess updater;
+        timer.restart();
+        startAsNobody(updater, {"FW", "FR", "PW", "PR"});
+        for (int i = 0; i < 10000 && QFileInfo(written).size() < 1024 * 1024 && updater.state() != QProcess::NotRunning;
+             ++i)
+            QThread::usleep(500);
+        ASSERT_GE(QFileInfo(written).size(), 1024 * 1024) << "the write did not get under way";
+        ASSERT_EQ(runCommand(QStringLiteral("ip"),
+                             {"rule", "add", "pref", "10", "to", "127.0.0.1", "uidrange", "65534-65534", outage},
+                             10000),
+                  0);
+        QThread::msleep(50);
+        ASSERT_EQ(runCommand(QStringLiteral("ip"), {"rule", "del", "pref", "10"}, 10000), 0);
+        const UpdaterExit r = finish(updater, timer);
+        expectVerified(r);
+        std::cout << "figure: a 4 MiB write and its read-back through a 50 ms " << outage << " route: " << r.ms
+                  << " ms\n";
+    }
+}
+
+// A server slow to answer a write request (stopped for 1.2 s, while the
+// requests queue) is asked twice and starts a transfer for each copy, and
+// in.tftpd empties the file when it opens it for the second. The client sees
+// the second transfer, writes again after it, and the run reads the file back
+// though only FW was asked: it ends verified, with the whole file on the server.
+TEST_F(UpdaterOnAFaultyWire, ASlowServerAskedTwiceEndsWithTheWholeFileVerified) {
+    if (!inside())
+        return runInside();
+    firmware = randomBytes(300000, 31);
+    startServer();
+    ASSERT_EQ(::kill(pid_t(server->pid()), SIGSTOP), 0);
+    QProcess updater;
+    QElapsedTimer timer;
+    timer.start();
+    updater.start(QStringLiteral(CQ_UPDATER_PATH), QStringList{"--no-window"} + tokens({"FW", "NO", "NO", "NO"}));
+    QThread::msleep(1200);
+    ::kill(pid_t(server->pid()), SIGCONT);
+    const UpdaterExit r = finish(updater, timer);
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(has(r, QStringLiteral("FR Verify firmware: "))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.endsWith("result: Update completed and verified\n")) << r.output.toStdString();
+    EXPECT_TRUE(server->file(QStringLiteral("sim40311.sim")) == firmware)
+        << server->file(QStringLiteral("sim40311.sim")).size() << " bytes on the server";
+    std::cout << "figure: a 300,000-byte write to a server stopped for 1.2 s: " << r.ms << " ms\n";
 }
 
 // Every packet after the request sent twice. A client that answered each

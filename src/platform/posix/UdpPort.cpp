@@ -23,6 +23,25 @@ sockaddr_in socketAddress(quint32 address, quint16 port) {
     return a;
 }
 
+// A send the system could not take now, or that a packet filter (EPERM, EACCES)
+// or a route that is down for the moment refused: a line that may come back, so
+// the sender's resends go on.
+bool lostOnTheWay(int error) {
+    switch (error) {
+    case EAGAIN: // EWOULDBLOCK too, the same number on every system this builds for
+    case ENOBUFS:
+    case EINTR:
+    case EPERM:
+    case EACCES:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class PosixUdpPort : public UdpPort {
 public:
     explicit PosixUdpPort(int fd) : m_socket(fd) {}
@@ -33,9 +52,8 @@ public:
                      sizeof to) >= 0)
             return {UdpSendResult::Kind::Sent, QString()};
         const int refused = errno;
-        if (refused == EAGAIN || refused == EWOULDBLOCK || refused == ENOBUFS || refused == EINTR)
-            return {UdpSendResult::Kind::Transient, systemText(refused)};
-        return {UdpSendResult::Kind::Failed, systemText(refused)};
+        return {lostOnTheWay(refused) ? UdpSendResult::Kind::Transient : UdpSendResult::Kind::Failed,
+                systemText(refused)};
     }
 
     std::optional<UdpDatagram> receive(char *into, qint64 capacity, std::chrono::microseconds wait) override {

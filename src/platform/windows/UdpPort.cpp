@@ -34,6 +34,24 @@ sockaddr_in socketAddress(quint32 address, quint16 port) {
     return a;
 }
 
+// A send the system could not take now, or that a route down for the moment
+// refused: a line that may come back, so the sender's resends go on.
+// WSAECONNRESET is an earlier datagram's port-unreachable, not this one's fate.
+bool lostOnTheWay(int error) {
+    switch (error) {
+    case WSAEWOULDBLOCK:
+    case WSAENOBUFS:
+    case WSAEINTR:
+    case WSAECONNRESET:
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+    case WSAENETDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class WindowsUdpPort : public UdpPort {
 public:
     explicit WindowsUdpPort(SOCKET s) : m_socket(s) {}
@@ -46,10 +64,8 @@ public:
         if (::sendto(m_socket, data, int(size), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) != SOCKET_ERROR)
             return {UdpSendResult::Kind::Sent, QString()};
         const int refused = ::WSAGetLastError();
-        // WSAECONNRESET is an earlier datagram's port-unreachable, not this one's fate.
-        if (refused == WSAEWOULDBLOCK || refused == WSAENOBUFS || refused == WSAEINTR || refused == WSAECONNRESET)
-            return {UdpSendResult::Kind::Transient, systemText(refused)};
-        return {UdpSendResult::Kind::Failed, systemText(refused)};
+        return {lostOnTheWay(refused) ? UdpSendResult::Kind::Transient : UdpSendResult::Kind::Failed,
+                systemText(refused)};
     }
 
     std::optional<UdpDatagram> receive(char *into, qint64 capacity, std::chrono::microseconds wait) override {
