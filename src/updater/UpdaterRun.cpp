@@ -70,7 +70,8 @@ struct UpdaterRun::LocalImage {
     }
 };
 
-UpdaterRun::UpdaterRun(ITftp &tftp, IUpdateReport &report) : m_tftp(tftp), m_report(report) {}
+UpdaterRun::UpdaterRun(ITftp &tftp, IUpdateReport &report, const std::atomic<bool> *cancel)
+    : m_tftp(tftp), m_report(report), m_cancel(cancel) {}
 
 UpdaterRun::~UpdaterRun() = default;
 
@@ -90,6 +91,10 @@ UpdateResult runUpdate(const UpdaterRequest &request, IUpdateReport &report) {
 
 QString differsText(qint64 offset) {
     return QStringLiteral("read-back differs from the file at byte offset %1").arg(offset);
+}
+
+QString interruptedWord() {
+    return QStringLiteral("interrupted");
 }
 
 QString UpdaterRun::remoteName(UpdateStep step) {
@@ -118,6 +123,12 @@ UpdateResult UpdaterRun::fail(UpdateStep step, const QString &why) {
     setState(step, StepState::Failed);
     skipWaiting();
     return {UpdateResult::Code::StepFailed, why};
+}
+
+UpdateResult UpdaterRun::interrupt(UpdateStep step, const QString &why) {
+    setState(step, StepState::Interrupted);
+    skipWaiting();
+    return {UpdateResult::Code::Interrupted, why};
 }
 
 QString UpdaterRun::successText(const UpdaterRequest &request) {
@@ -150,9 +161,14 @@ UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
             setState(step, StepState::Skipped);
             continue;
         }
+        if (cancelled())
+            return interrupt(step, interruptedWord());
         setState(step, StepState::Running);
         m_suspect = false;
+        m_cut = false;
         const QString failure = runStep(step, *images[isFirmware(step) ? 0 : 1]);
+        if (m_cut)
+            return interrupt(step, failure);
         if (!failure.isEmpty())
             return fail(step, failure);
         setState(step, StepState::Done);
@@ -172,6 +188,11 @@ QString UpdaterRun::failureText(UpdateStep step, const TftpOutcome &outcome, qin
         .arg(total);
 }
 
+QString UpdaterRun::cutText(const TftpOutcome &outcome, qint64 total) {
+    m_cut = true;
+    return QStringLiteral("%1 after %2 of %3 bytes").arg(interruptedWord()).arg(outcome.confirmed).arg(total);
+}
+
 QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
     const TftpProgress progress = [&](qint64 done, qint64 total) { m_report.progress(step, done, total); };
     image.why.clear();
@@ -179,6 +200,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
         const TftpSource source = [&](qint64 offset, char *into, qint64 max) { return image.read(offset, into, max); };
         const TftpOutcome outcome = m_tftp.put(remoteName(step), image.size, source, progress);
         m_suspect = outcome.suspect;
+        if (outcome.kind == TftpOutcome::Kind::Cancelled)
+            return cutText(outcome, image.size);
         if (outcome.ok())
             return QString();
         return image.why.isEmpty() ? failureText(step, outcome, image.size) : image.why;
@@ -206,6 +229,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
             return at < 0;
         };
         const TftpOutcome outcome = m_tftp.get(remoteName(step), sink, progress);
+        if (outcome.kind == TftpOutcome::Kind::Cancelled)
+            return cutText(outcome, image.size);
         if (!image.why.isEmpty())
             return image.why;
         if (difference >= 0)
@@ -217,5 +242,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
                           received > 0);
         if (!cut || attempt >= Max_Read_Attempts || clock.elapsed() >= Read_Again_Within_Ms)
             return outcome.ok() ? differsText(received) : failureText(step, outcome, image.size);
+        // The read would be made again, but the user stopped the run.
+        if (cancelled())
+            return cutText({TftpOutcome::Kind::Cancelled, QString(), received}, image.size);
     }
 }

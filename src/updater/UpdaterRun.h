@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <atomic>
 
-enum class StepState { Waiting, Running, Done, Skipped, Failed };
+// Interrupted: the user stopped the run during the step (a transfer cut, the
+// server told); distinct from a failure of the converter or the line.
+enum class StepState { Waiting, Running, Done, Skipped, Failed, Interrupted };
 
 // Where a run reports what it does; the window and the console both listen.
 class IUpdateReport {
@@ -18,7 +21,7 @@ public:
 };
 
 struct UpdateResult {
-    enum class Code { Success = 0, StepFailed = 1, BadCommandLine = 2 };
+    enum class Code { Success = 0, StepFailed = 1, BadCommandLine = 2, Interrupted = 130 };
     Code code = Code::Success;
     QString text;
 };
@@ -28,6 +31,8 @@ struct UpdateResult {
 // image as bank.bin. Every local file a step needs is opened before anything is
 // sent, so a missing file sends nothing; the first failing step stops the rest.
 // A write the client reports suspect is read back even where that was not asked.
+// A set cancel flag starts no further step; the transfer it cut (the client
+// tells the server) leaves its step Interrupted and the run's code Interrupted.
 class UpdaterRun {
 public:
     static constexpr qint64 Max_Image_Bytes = 32 * 1024 * 1024;
@@ -36,7 +41,8 @@ public:
     static constexpr int Max_Read_Attempts = 3;
     static constexpr int Read_Again_Within_Ms = 20000;
 
-    UpdaterRun(ITftp &tftp, IUpdateReport &report);
+    // cancel is the flag the transfers poll too (TftpClient::Limits::cancel).
+    UpdaterRun(ITftp &tftp, IUpdateReport &report, const std::atomic<bool> *cancel = nullptr);
     ~UpdaterRun();
 
     UpdateResult run(const UpdaterRequest &request);
@@ -50,15 +56,21 @@ private:
     struct LocalImage;
     QString runStep(UpdateStep step, LocalImage &image);
     static QString failureText(UpdateStep step, const TftpOutcome &outcome, qint64 total);
+    // The result of a cancelled transfer; marks the step cut.
+    QString cutText(const TftpOutcome &outcome, qint64 total);
     void setState(UpdateStep step, StepState state);
     void skipWaiting();
     UpdateResult fail(UpdateStep step, const QString &why);
+    UpdateResult interrupt(UpdateStep step, const QString &why);
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
     static QString successText(const UpdaterRequest &request);
 
     ITftp &m_tftp;
     IUpdateReport &m_report;
+    const std::atomic<bool> *m_cancel;
     std::array<StepState, Update_Step_Count> m_states{};
     bool m_suspect = false; // the write just run may have been cut on the server
+    bool m_cut = false;     // the transfer just run was cancelled
 };
 
 // One run of the request against its server through the real TFTP client.
@@ -70,3 +82,6 @@ qint64 firstDifference(const QByteArray &expected, const QByteArray &received);
 
 // The result line of a read-back that did not match.
 QString differsText(qint64 offset);
+
+// The word of a run or converter the user stopped, for rows and reports.
+QString interruptedWord();

@@ -56,7 +56,7 @@ private:
 };
 
 TftpFactory memoryFactory(MemoryServer &server) {
-    return [&server](quint32 address, quint16 port) {
+    return [&server](quint32 address, quint16 port, const std::atomic<bool> *) {
         server.clients.append({address, port});
         return std::make_unique<MemoryTftp>(server);
     };
@@ -192,7 +192,7 @@ TEST_F(DeviceUpdate, StopsWhereTheFirstPhaseFails) {
         const DeviceUpdateServices services{pinger, clock, memoryFactory(server), nullptr,
                                             [&](const QString &phase) { phases << phase; }};
         const DeviceUpdateOutcome outcome = updateDevice(request(c.echoTest, c.withFirmware), echoTexts(), services);
-        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.ok(), c.ok);
         EXPECT_TRUE(outcome.message.startsWith(c.message)) << outcome.message.toStdString();
         EXPECT_EQ(server.calls, c.calls);
         for (int i = 0; i < Update_Step_Count; ++i)
