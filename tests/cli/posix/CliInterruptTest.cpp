@@ -166,16 +166,22 @@ protected:
         }
     }
     QString report() const { return tmp.filePath(QStringLiteral("report.json")); }
-    // Starts the run and waits until the first two converters are taking firmware.
-    void startAndWaitForTransfers() {
-        tool.start(QStringLiteral(CQ_CLI_PATH),
-                   {QStringLiteral("update"), QStringLiteral("--devices"), tmp.filePath(QStringLiteral("line.txt")),
-                    QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--no-echo"),
-                    QStringLiteral("--firmware"), tmp.filePath(QStringLiteral("sim40311.sim")),
-                    QStringLiteral("--port"), QString::number(servers[0]->port()), QStringLiteral("--report"),
-                    report()});
+    // Starts the run of the list (or of the first converter alone) and waits
+    // until the converters being served are taking firmware.
+    void startAndWaitForTransfers(bool alone = false) {
+        QStringList arguments = {QStringLiteral("update")};
+        if (alone)
+            arguments << tmp.filePath(QStringLiteral("Line0")) << address(0);
+        else
+            arguments << QStringLiteral("--devices") << tmp.filePath(QStringLiteral("line.txt"))
+                      << QStringLiteral("--jobs") << QStringLiteral("2") << QStringLiteral("--report") << report();
+        arguments << QStringLiteral("--no-echo") << QStringLiteral("--firmware")
+                  << tmp.filePath(QStringLiteral("sim40311.sim")) << QStringLiteral("--port")
+                  << QString::number(servers[0]->port());
+        tool.start(QStringLiteral(CQ_CLI_PATH), arguments);
         ASSERT_TRUE(tool.waitForStarted(10000));
-        ASSERT_TRUE(waitUntil([&] { return servers[0]->received() > 0 && servers[1]->received() > 0; }, 20000))
+        ASSERT_TRUE(
+            waitUntil([&] { return servers[0]->received() > 0 && (alone || servers[1]->received() > 0); }, 20000))
             << tool.readAllStandardError().toStdString();
     }
     // Sends the signals and waits for the end; how long it took, or -1 if it did not end within 10 s.
@@ -239,6 +245,21 @@ TEST_P(CliInterrupt, EndsInOrderWithTheTableAndTheReport) {
         EXPECT_EQ(servers[size_t(i)]->received(), received) << i;
     }
     EXPECT_FALSE(servers[2]->anyPacket());
+}
+
+// One converter of the command line: its line says where it was cut.
+TEST_F(CliRunning, OneConverterAloneEndsInOrderToo) {
+    startAndWaitForTransfers(true);
+    const qint64 ms = signalAndWait({SIGINT});
+    ASSERT_GE(ms, 0) << "still running 10 s after the signal";
+    EXPECT_LT(ms, 3000);
+    EXPECT_EQ(tool.exitCode(), 130);
+    EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("^%1 \\S+Line0: interrupted: FW: interrupted after "
+                                                                "[0-9]+ of %2 bytes\n$")
+                                                     .arg(QRegularExpression::escape(address(0)))
+                                                     .arg(kFirmwareBytes))));
+    EXPECT_TRUE(waitUntil([&] { return servers[0]->errorCode() == 0; }, 1000));
 }
 
 // Two signals of one kind sent at once may merge into one, and the run in
