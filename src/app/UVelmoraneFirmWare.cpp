@@ -24,8 +24,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFrame>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>

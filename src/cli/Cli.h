@@ -11,8 +11,9 @@ class UComon;
 
 // Exit codes of the command-line tool: an input that was read and refused fails
 // with 1; one that cannot be read at all (missing where required, a folder, no
-// permission) ends the run as bad usage does.
-enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitUnreadable = 2 };
+// permission) ends the run as bad usage does. A run the user stopped (^C,
+// SIGTERM, the console closed) ends with 130, as shells report ^C.
+enum CliExit : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitUnreadable = 2, ExitInterrupted = 130 };
 
 // What a command gets: its arguments after option parsing, the text table in
 // the chosen language and the two output streams.

@@ -29,7 +29,8 @@ void printHelp(QTextStream &out) {
         << "  " << kTool << " --version    the program and its version\n"
         << "  --language NAME  texts from LANGUAGE/NAME.lng beside the program (built-in English otherwise)\n"
         << "  --name=value is the same as --name value; -- ends the options.\n\n"
-        << "Exit codes: 0 success, 1 a check or build failed, 2 bad usage or an unreadable input.\n";
+        << "Exit codes: 0 success, 1 a check or build failed, 2 bad usage or an unreadable input, 130 stopped by "
+           "^C.\n";
 }
 
 int usageError(QTextStream &err, const QString &message) {

@@ -3,6 +3,7 @@
 #include "base/UComon.h"
 #include "image/ImageCompare.h"
 #include "image/USaveBincc.h"
+#include "platform/Interrupt.h"
 #include "updater/DeviceUpdate.h"
 
 #include <QFile>
@@ -62,8 +63,14 @@ int runVerify(CliContext &c) {
     if (!address || !port || !isCompilableFolder(c, folder))
         return ExitUsage;
     const QByteArray expected = compiledImage(c, folder);
-    const std::unique_ptr<ITftp> tftp = tftpClientFactory()(*address, *port);
+    // A ^C cuts the read with the server told, rather than leaving it waiting.
+    const InterruptCatcher interrupt;
+    const std::unique_ptr<ITftp> tftp = tftpClientFactory()(*address, *port, &interrupt.flag());
     const ImageReadBack read = readConverterImage(*tftp, expected.size(), Max_Compared_Bytes);
+    if (read.outcome.kind == TftpOutcome::Kind::Cancelled) {
+        printError(c.err, QStringLiteral("%1: %2").arg(c.args.at(1), interruptedWord()));
+        return ExitInterrupted;
+    }
     if (!read.outcome.ok()) {
         printError(c.err, QStringLiteral("%1: %2").arg(c.args.at(1), read.outcome.text));
         return ExitFailed;

@@ -8,6 +8,7 @@
 #include "image/USaveBincc.h"
 #include "platform/Console.h"
 #include "platform/IcmpPinger.h"
+#include "platform/Interrupt.h"
 #include "platform/SteadyClock.h"
 #include "updater/ConsoleReport.h"
 #include "updater/ConverterAddress.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+static_assert(ExitInterrupted == Interrupted_Exit_Code, "a run ended in order exits as one ended at once");
 
 constexpr int Default_Jobs = 8;
 constexpr int Max_Jobs = 64;
@@ -63,9 +66,10 @@ struct DeviceOutcome : DeviceUpdateOutcome {
     double seconds = 0;
 };
 
-// One converter on a worker thread, with its own echo socket and transfers.
+// One converter on a worker thread, with its own echo socket and transfers;
+// cancel is the user's ^C.
 DeviceOutcome updateOne(const CliContext &c, const DeviceEntry &device, const UpdateSettings &settings,
-                        ProgressLines &progress) {
+                        ProgressLines &progress, const std::atomic<bool> &cancel) {
     QElapsedTimer timer;
     timer.start();
     const QString prefix = device.addressText + QLatin1Char(' ');
@@ -81,7 +85,7 @@ DeviceOutcome updateOne(const CliContext &c, const DeviceEntry &device, const Up
     request.port = settings.port;
     request.echo = settings.echo;
     request.firmware = device.firmware.isEmpty() ? settings.firmware : device.firmware;
-    DeviceUpdateServices services{pinger, clock, tftpClientFactory(), nullptr, {}};
+    DeviceUpdateServices services{pinger, clock, tftpClientFactory(), nullptr, {}, &cancel};
     if (progress.enabled()) {
         services.progress = &console;
         services.phase = line;
@@ -93,13 +97,19 @@ DeviceOutcome updateOne(const CliContext &c, const DeviceEntry &device, const Up
 }
 
 // Serves the converters with up to jobs workers, each with its own transfers, in list order of results.
+// Once cancel is set no converter is started; those left are "not started".
 std::vector<DeviceOutcome> updateAll(const CliContext &c, const QList<DeviceEntry> &devices,
-                                     const UpdateSettings &settings, int jobs, ProgressLines &progress) {
+                                     const UpdateSettings &settings, int jobs, ProgressLines &progress,
+                                     const std::atomic<bool> &cancel) {
     std::vector<DeviceOutcome> outcomes(size_t(devices.size()));
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
-        for (qsizetype i = next++; i < devices.size(); i = next++)
-            outcomes[size_t(i)] = updateOne(c, devices[i], settings, progress);
+        for (qsizetype i = next++; i < devices.size(); i = next++) {
+            if (cancel.load())
+                static_cast<DeviceUpdateOutcome &>(outcomes[size_t(i)]) = notStartedOutcome();
+            else
+                outcomes[size_t(i)] = updateOne(c, devices[i], settings, progress, cancel);
+        }
     };
     std::vector<std::thread> workers;
     for (int i = 0; i < qMin<qsizetype>(jobs, devices.size()); ++i)
@@ -109,8 +119,16 @@ std::vector<DeviceOutcome> updateAll(const CliContext &c, const QList<DeviceEntr
     return outcomes;
 }
 
-QString resultWord(bool ok) {
-    return ok ? QStringLiteral("ok") : QStringLiteral("failed");
+QString resultWord(DeviceUpdateOutcome::Result result) {
+    switch (result) {
+    case DeviceUpdateOutcome::Result::Ok:
+        return QStringLiteral("ok");
+    case DeviceUpdateOutcome::Result::Failed:
+        break;
+    case DeviceUpdateOutcome::Result::Interrupted:
+        return interruptedWord();
+    }
+    return QStringLiteral("failed");
 }
 
 QString secondsText(double seconds) {
@@ -124,7 +142,7 @@ void printTable(QTextStream &out, const QList<DeviceEntry> &devices, const std::
     for (qsizetype i = 0; i < devices.size(); ++i) {
         const DeviceOutcome &o = outcomes[size_t(i)];
         rows.append(
-            {devices[i].addressText, devices[i].folderText, resultWord(o.ok), secondsText(o.seconds), o.message});
+            {devices[i].addressText, devices[i].folderText, resultWord(o.result), secondsText(o.seconds), o.message});
     }
     QList<qsizetype> widths(header.size(), 0);
     for (const QStringList &row : rows)
@@ -149,9 +167,9 @@ QJsonObject reportEntry(const DeviceEntry &device, const DeviceOutcome &o) {
                                  {QStringLiteral("result"), word},
                                  {QStringLiteral("bytes"), e.bytes}});
     }
-    return {{QStringLiteral("address"), device.addressText}, {QStringLiteral("folder"), device.folderText},
-            {QStringLiteral("result"), resultWord(o.ok)},    {QStringLiteral("message"), o.message},
-            {QStringLiteral("seconds"), o.seconds},          {QStringLiteral("steps"), steps}};
+    return {{QStringLiteral("address"), device.addressText},  {QStringLiteral("folder"), device.folderText},
+            {QStringLiteral("result"), resultWord(o.result)}, {QStringLiteral("message"), o.message},
+            {QStringLiteral("seconds"), o.seconds},           {QStringLiteral("steps"), steps}};
 }
 
 void writeReport(const QString &path, const QList<DeviceEntry> &devices, const std::vector<DeviceOutcome> &outcomes) {
@@ -345,18 +363,25 @@ int runUpdateCommand(CliContext &c) {
     if (!firmwareUsable(c, *devices, settings) || !configurationsPass(c, *devices, fleet))
         return ExitFailed;
     ProgressLines progress(c.err);
-    const std::vector<DeviceOutcome> outcomes = updateAll(c, *devices, settings, *jobs, progress);
-    const bool allOk = std::all_of(outcomes.begin(), outcomes.end(), [](const DeviceOutcome &o) { return o.ok; });
+    // From here a ^C or SIGTERM ends the run in order: the table and the report
+    // still say what became of every converter. A second one ends it at once.
+    const InterruptCatcher interrupt;
+    const std::vector<DeviceOutcome> outcomes = updateAll(c, *devices, settings, *jobs, progress, interrupt.flag());
+    const bool allOk = std::all_of(outcomes.begin(), outcomes.end(), [](const DeviceOutcome &o) { return o.ok(); });
+    const bool interrupted = std::any_of(outcomes.begin(), outcomes.end(), [](const DeviceOutcome &o) {
+        return o.result == DeviceUpdateOutcome::Result::Interrupted;
+    });
     if (!fleet) {
         const DeviceOutcome &o = outcomes.front();
-        c.out << devices->front().addressText << ' ' << devices->front().folderText << ": " << resultWord(o.ok) << ": "
-              << o.message << "\n";
-        return allOk ? ExitOk : ExitFailed;
+        c.out << devices->front().addressText << ' ' << devices->front().folderText << ": " << resultWord(o.result)
+              << ": " << o.message << "\n";
+    } else {
+        printTable(c.out, *devices, outcomes);
+        if (c.has(QStringLiteral("--report")))
+            writeReport(c.value(QStringLiteral("--report")), *devices, outcomes);
     }
-    printTable(c.out, *devices, outcomes);
-    if (c.has(QStringLiteral("--report")))
-        writeReport(c.value(QStringLiteral("--report")), *devices, outcomes);
-    return allOk ? ExitOk : ExitFailed;
+    c.out.flush();
+    return interrupted ? ExitInterrupted : allOk ? ExitOk : ExitFailed;
 }
 
 std::optional<quint32> addressArgument(CliContext &c, const QString &text) {

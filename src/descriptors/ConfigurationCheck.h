@@ -4,9 +4,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <functional>
 #include <optional>
+#include <utility>
 
 struct EditorDeclaration;
 

@@ -598,6 +598,13 @@ TftpOutcome TftpClient::put(const QString &remoteName, qint64 size, const TftpSo
     qint64 best = 0;
     bool suspect = false;
     for (int attempt = 1;; ++attempt) {
+        // A new write request may already make a converter start over: none once cancelled.
+        if (m_limits.cancel && m_limits.cancel->load()) {
+            TftpOutcome o = outcome(TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
+            o.confirmed = best;
+            o.suspect = suspect;
+            return o;
+        }
         Session session(*this, m_openPort(), msLeft(), progress, m_slowestAnswerUs);
         TftpOutcome o = session.put(*name, size, source);
         best = qMax(best, o.confirmed);
@@ -630,6 +637,8 @@ TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, con
     if (!name)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
     endLingers(false);
+    if (m_limits.cancel && m_limits.cancel->load())
+        return outcome(TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
     Session session(*this, m_openPort(), m_limits.totalMs, progress, m_slowestAnswerUs);
     const TftpOutcome o = session.get(*name, sink);
     if (o.ok() && m_limits.lingerMs > 0) {

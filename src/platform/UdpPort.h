@@ -10,7 +10,7 @@
 // What became of a datagram handed to the system.
 struct UdpSendResult {
     enum class Kind {
-        Sent,      // the system took it
+        Sent, // the system took it
         // The system could not take it now, or a filter or a route on the way
         // refused it: as good as lost on the wire; text says why.
         Transient,

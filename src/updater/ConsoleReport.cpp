@@ -12,6 +12,8 @@ QString stateWord(StepState state) {
         return QStringLiteral("skipped");
     case StepState::Failed:
         return QStringLiteral("failed");
+    case StepState::Interrupted:
+        return interruptedWord();
     }
     return QString();
 }

@@ -26,15 +26,30 @@ QString compileBank(const DeviceUpdateRequest &request) {
 } // namespace
 
 TftpFactory tftpClientFactory() {
-    return [](quint32 address, quint16 port) { return std::make_unique<TftpClient>(address, port); };
+    return [](quint32 address, quint16 port, const std::atomic<bool> *cancel) {
+        TftpClient::Limits limits;
+        limits.cancel = cancel;
+        return std::make_unique<TftpClient>(address, port, limits);
+    };
+}
+
+DeviceUpdateOutcome notStartedOutcome() {
+    DeviceUpdateOutcome outcome;
+    outcome.result = DeviceUpdateOutcome::Result::Interrupted;
+    outcome.message = QStringLiteral("not started");
+    return outcome;
 }
 
 DeviceUpdateOutcome updateDevice(const DeviceUpdateRequest &request, const QStringList &texts,
                                  const DeviceUpdateServices &services) {
+    using Result = DeviceUpdateOutcome::Result;
+    const auto cancelled = [&] { return services.cancel && services.cancel->load(); };
+    if (cancelled())
+        return notStartedOutcome();
     DeviceUpdateOutcome outcome;
     StepLog log(services.progress);
-    const auto finish = [&](bool ok, const QString &message) {
-        outcome.ok = ok;
+    const auto finish = [&](Result result, const QString &message) {
+        outcome.result = result;
         outcome.message = message;
         for (int i = 0; i < Update_Step_Count; ++i)
             outcome.steps[size_t(i)] = log.entry(UpdateStep(i));
@@ -44,15 +59,18 @@ DeviceUpdateOutcome updateDevice(const DeviceUpdateRequest &request, const QStri
     try {
         bank = compileBank(request);
     } catch (const CqError &e) {
-        return finish(false, QStringLiteral("compile: ") + e.message());
+        return finish(Result::Failed, QStringLiteral("compile: ") + e.message());
     }
     if (request.echo) {
         if (services.phase)
             services.phase(QStringLiteral("echo test"));
         PingTest test(services.pinger, services.clock);
-        const PingTest::Outcome echo = test.run({[&] { return request.addressText; }, {}, {}, {}});
+        const PingTest::Outcome echo = test.run({[&] { return request.addressText; }, {}, {}, cancelled});
+        // An answer that came before the flag was seen still sends nothing.
+        if (cancelled())
+            return finish(Result::Interrupted, QStringLiteral("echo test: ") + interruptedWord());
         if (echo != PingTest::Outcome::Found)
-            return finish(false, QStringLiteral("echo test: ") + texts.value(PingTest::resultText(echo)));
+            return finish(Result::Failed, QStringLiteral("echo test: ") + texts.value(PingTest::resultText(echo)));
     }
     UpdaterRequest steps;
     steps.address = request.address;
@@ -61,12 +79,13 @@ DeviceUpdateOutcome updateDevice(const DeviceUpdateRequest &request, const QStri
     steps.steps = {firmware, firmware, true, true};
     steps.firmwareImage = request.firmware;
     steps.configurationImage = bank;
-    const std::unique_ptr<ITftp> tftp = services.tftp(request.address, request.port);
-    const UpdateResult result = UpdaterRun(*tftp, log).run(steps);
+    const std::unique_ptr<ITftp> tftp = services.tftp(request.address, request.port, services.cancel);
+    const UpdateResult result = UpdaterRun(*tftp, log, services.cancel).run(steps);
     if (result.code == UpdateResult::Code::Success)
-        return finish(true, result.text);
+        return finish(Result::Ok, result.text);
     const std::optional<UpdateStep> failed = log.failedStep();
-    return finish(false, failed ? stepWord(*failed) + QStringLiteral(": ") + result.text : result.text);
+    return finish(result.code == UpdateResult::Code::Interrupted ? Result::Interrupted : Result::Failed,
+                  failed ? stepWord(*failed) + QStringLiteral(": ") + result.text : result.text);
 }
 
 ImageReadBack readConverterImage(ITftp &tftp, qint64 expectedBytes, qint64 maxBytes) {

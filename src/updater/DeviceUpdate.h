@@ -9,12 +9,15 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 // The transfers to one converter, made afresh for every run so that runs on
-// several threads share nothing.
-using TftpFactory = std::function<std::unique_ptr<ITftp>(quint32 address, quint16 port)>;
+// several threads share nothing; cancel (may be null) is the flag that ends a
+// running transfer, the server told.
+using TftpFactory =
+    std::function<std::unique_ptr<ITftp>(quint32 address, quint16 port, const std::atomic<bool> *cancel)>;
 // The real client with its usual limits.
 TftpFactory tftpClientFactory();
 
@@ -36,15 +39,25 @@ struct DeviceUpdateServices {
     TftpFactory tftp;
     IUpdateReport *progress = nullptr;          // told every step's state and progress
     std::function<void(const QString &)> phase; // told "echo test" as it starts
+    // Set from any thread (the user's ^C): nothing more is started, the echo
+    // test ends after its attempt, a running transfer is cut and its server told.
+    const std::atomic<bool> *cancel = nullptr;
 };
 
 struct DeviceUpdateOutcome {
-    bool ok = false;
+    // Interrupted: the cancel flag stopped it; nothing says the converter or the line is at fault.
+    enum class Result { Ok, Failed, Interrupted };
+    Result result = Result::Failed;
     // The updater's result line, or "<phase>: <why>" where it stopped
-    // ("compile", "echo test", or a step's word).
+    // ("compile", "echo test", or a step's word); "not started" when the flag
+    // was set before anything was done.
     QString message;
     std::array<StepLog::Entry, Update_Step_Count> steps{};
+    bool ok() const { return result == Result::Ok; }
 };
+
+// The outcome of a converter whose turn never came: the run was interrupted first.
+DeviceUpdateOutcome notStartedOutcome();
 
 // Update Device for one converter without its windows: compile bin/bank.bin of
 // the folder, run the echo test, then write the images and read them back.

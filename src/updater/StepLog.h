@@ -13,7 +13,7 @@ public:
     struct Entry {
         StepState state = StepState::Waiting;
         qint64 bytes = 0;
-        bool afterFailure = false; // a skip here means the step never got its turn
+        bool afterFailure = false; // a skip here means the step never got its turn (a step failed or was cut)
     };
 
     explicit StepLog(IUpdateReport *next = nullptr) : m_next(next) {}
@@ -22,7 +22,7 @@ public:
     void progress(UpdateStep step, qint64 done, qint64 total) override;
 
     const Entry &entry(UpdateStep step) const { return m_entries[size_t(step)]; }
-    // The step that failed, if one did.
+    // The step that failed or was interrupted, if one was.
     std::optional<UpdateStep> failedStep() const;
 
 private:
@@ -31,6 +31,7 @@ private:
     bool m_failed = false;
 };
 
-// The word for a step's outcome: "done", "running", "skipped", "failed", and
-// "not run" for a step skipped because an earlier one failed.
+// The word for a step's outcome: "done", "running", "skipped", "failed",
+// "interrupted", and "not run" for a step skipped because an earlier one failed
+// or was interrupted.
 QString stepResultWord(StepState state, bool afterFailure);

@@ -71,8 +71,8 @@ struct UpdaterRun::LocalImage {
 
 UpdaterRun::UpdaterRun(TftpWithin tftpWithin, IUpdateReport &report, IClock &clock, int runLimitMs,
                        const TftpClient::Limits &limits)
-    : m_tftpWithin(std::move(tftpWithin)), m_report(report), m_clock(clock), m_runLimitMs(runLimitMs),
-      m_limits(limits) {}
+    : m_tftpWithin(std::move(tftpWithin)), m_report(report), m_clock(clock), m_runLimitMs(runLimitMs), m_limits(limits),
+      m_cancel(limits.cancel) {}
 
 namespace {
 
@@ -95,9 +95,9 @@ private:
 
 } // namespace
 
-UpdaterRun::UpdaterRun(ITftp &tftp, IUpdateReport &report)
+UpdaterRun::UpdaterRun(ITftp &tftp, IUpdateReport &report, const std::atomic<bool> *cancel)
     : m_tftpWithin([&tftp](const TftpClient::Limits &) { return std::make_unique<BorrowedTftp>(tftp); }),
-      m_report(report), m_clock(m_steadyClock), m_runLimitMs(Run_Limit_Ms) {}
+      m_report(report), m_clock(m_steadyClock), m_runLimitMs(No_Run_Limit_Ms), m_cancel(cancel) {}
 
 UpdaterRun::~UpdaterRun() = default;
 
@@ -142,6 +142,10 @@ QString differsText(qint64 offset) {
     return QStringLiteral("read-back differs from the file at byte offset %1").arg(offset);
 }
 
+QString interruptedWord() {
+    return QStringLiteral("interrupted");
+}
+
 QString UpdaterRun::remoteName(UpdateStep step) {
     return isFirmware(step) ? QStringLiteral("sim40311.sim") : QStringLiteral("bank.bin");
 }
@@ -168,6 +172,12 @@ UpdateResult UpdaterRun::fail(UpdateStep step, const QString &why) {
     setState(step, StepState::Failed);
     skipWaiting();
     return {UpdateResult::Code::StepFailed, why};
+}
+
+UpdateResult UpdaterRun::interrupt(UpdateStep step, const QString &why) {
+    setState(step, StepState::Interrupted);
+    skipWaiting();
+    return {UpdateResult::Code::Interrupted, why};
 }
 
 QString UpdaterRun::successText(const UpdaterRequest &request) {
@@ -201,11 +211,16 @@ UpdateResult UpdaterRun::run(const UpdaterRequest &request) {
             setState(step, StepState::Skipped);
             continue;
         }
+        if (cancelled())
+            return interrupt(step, interruptedWord());
         if (msLeft() < Min_Step_Ms)
             return fail(step, outOfTimeText(step, QStringLiteral("not started")));
         setState(step, StepState::Running);
         m_suspect = false;
+        m_cut = false;
         const QString failure = runStep(step, *images[isFirmware(step) ? 0 : 1]);
+        if (m_cut)
+            return interrupt(step, failure);
         if (!failure.isEmpty())
             return fail(step, msLeft() <= 0 ? outOfTimeText(step, failure) : failure);
         setState(step, StepState::Done);
@@ -225,6 +240,11 @@ QString UpdaterRun::failureText(UpdateStep step, const TftpOutcome &outcome, qin
         .arg(total);
 }
 
+QString UpdaterRun::cutText(const TftpOutcome &outcome, qint64 total) {
+    m_cut = true;
+    return QStringLiteral("%1 after %2 of %3 bytes").arg(interruptedWord()).arg(outcome.confirmed).arg(total);
+}
+
 QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
     const TftpProgress progress = [&](qint64 done, qint64 total) { m_report.progress(step, done, total); };
     image.why.clear();
@@ -232,6 +252,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
         const TftpSource source = [&](qint64 offset, char *into, qint64 max) { return image.read(offset, into, max); };
         const TftpOutcome outcome = transferClient()->put(remoteName(step), image.size, source, progress);
         m_suspect = outcome.suspect;
+        if (outcome.kind == TftpOutcome::Kind::Cancelled)
+            return cutText(outcome, image.size);
         if (outcome.ok())
             return QString();
         return image.why.isEmpty() ? failureText(step, outcome, image.size) : image.why;
@@ -258,6 +280,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
             return at < 0;
         };
         const TftpOutcome outcome = transferClient()->get(remoteName(step), sink, progress);
+        if (outcome.kind == TftpOutcome::Kind::Cancelled)
+            return cutText(outcome, image.size);
         if (!image.why.isEmpty())
             return image.why;
         if (difference >= 0)
@@ -270,5 +294,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
         if (!cut || attempt >= Max_Read_Attempts || m_clock.nowMs() - stepStart >= Read_Again_Within_Ms ||
             msLeft() < Min_Step_Ms)
             return outcome.ok() ? differsText(received) : failureText(step, outcome, image.size);
+        // The read would be made again, but the user stopped the run.
+        if (cancelled())
+            return cutText({TftpOutcome::Kind::Cancelled, QString(), received}, image.size);
     }
 }

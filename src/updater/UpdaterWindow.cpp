@@ -55,6 +55,7 @@ QPixmap statusIcon(StepState state, bool notRun) {
         p.drawLine(QPointF(s * 0.3, s * 0.5), QPointF(s * 0.7, s * 0.5));
         break;
     case StepState::Failed:
+    case StepState::Interrupted: // only the command-line tool stops a run; drawn as a failure should one show
         p.setPen(Qt::NoPen);
         p.setBrush(kErrorColour);
         p.drawEllipse(circle);

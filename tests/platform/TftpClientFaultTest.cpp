@@ -458,4 +458,46 @@ TEST(TftpClientFaults, ACancelledTransferTellsTheServerAndEndsPromptly) {
     }
 }
 
+// Cancelled during the pause before a write is sent again, or before a
+// transfer began: no request goes out, since a new write request may already
+// make a converter start over (a firmware write erases first).
+TEST(TftpClientFaults, CancelledBeforeAWriteIsSentAgainNoRequestGoesOut) {
+    int requests = 0;
+    PlayedServer breaks([&](const QByteArray &bytes, quint16, int) -> Answer {
+        if (isRequest(bytes)) {
+            ++requests;
+            return {{}, {{ack(0), 40000}}};
+        }
+        if (bytes.at(3) == 1)
+            return {{}, {{ack(1), 40000}}};
+        return {refused(UdpSendResult::Kind::Failed, "Message too long"), {}};
+    });
+    std::atomic<bool> cancel{false};
+    TftpClient::Limits limits = quick();
+    limits.writeAttempts = 3;
+    limits.blockSize = 512;
+    limits.retryPauseMs = 1000;
+    limits.cancel = &cancel;
+    PlayedClient played(breaks, limits);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(milliseconds(150));
+        cancel = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const TftpOutcome o = played.client.put("bank.bin", QByteArray(2000, 'b'), {});
+    const qint64 ms = timer.elapsed();
+    canceller.join();
+    EXPECT_EQ(o.kind, TftpOutcome::Kind::Cancelled);
+    EXPECT_EQ(o.confirmed, 512);
+    EXPECT_LT(ms, 400);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(played.opened, 1);
+    // Already set: nothing is sent at all.
+    const TftpOutcome late = played.client.get("bank.bin", [](const char *, qint64) { return true; }, {});
+    EXPECT_EQ(late.kind, TftpOutcome::Kind::Cancelled);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(played.opened, 1);
+}
+
 } // namespace

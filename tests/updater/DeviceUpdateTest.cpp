@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -20,15 +23,20 @@ struct MemoryServer {
     QList<std::pair<QByteArray, TftpOutcome::Kind>> scriptedReads;
     QStringList calls;
     QList<std::pair<quint32, quint16>> clients;
+    // Told every call as it starts, before the transfer looks at its cancel flag.
+    std::function<void(const QString &call)> during;
 };
 
+// A transfer whose cancel flag is set once it runs ends half way, as the real client's does.
 class MemoryTftp : public ITftp {
 public:
-    explicit MemoryTftp(MemoryServer &server) : m_server(server) {}
+    explicit MemoryTftp(MemoryServer &server, const std::atomic<bool> *cancel = nullptr)
+        : m_server(server), m_cancel(cancel) {}
     using ITftp::put;
     TftpOutcome put(const QString &remoteName, qint64 size, const TftpSource &source,
                     const TftpProgress &progress) override {
-        m_server.calls << QStringLiteral("put ") + remoteName;
+        if (const std::optional<TftpOutcome> cut = started(QStringLiteral("put ") + remoteName, size))
+            return *cut;
         if (remoteName == m_server.refusedPut)
             return {TftpOutcome::Kind::ServerError, QStringLiteral("Access violation"), 0};
         QByteArray data(qsizetype(size), '\0');
@@ -40,7 +48,8 @@ public:
         return {TftpOutcome::Kind::Done, QString(), size};
     }
     TftpOutcome get(const QString &remoteName, const TftpSink &sink, const TftpProgress &progress) override {
-        m_server.calls << QStringLiteral("get ") + remoteName;
+        if (const std::optional<TftpOutcome> cut = started(QStringLiteral("get ") + remoteName, 1000))
+            return *cut;
         auto [data, kind] = m_server.scriptedReads.isEmpty()
                                 ? std::pair(m_server.files.value(remoteName), TftpOutcome::Kind::Done)
                                 : m_server.scriptedReads.takeFirst();
@@ -52,13 +61,22 @@ public:
     }
 
 private:
+    std::optional<TftpOutcome> started(const QString &call, qint64 size) {
+        m_server.calls << call;
+        if (m_server.during)
+            m_server.during(call);
+        if (m_cancel && m_cancel->load())
+            return TftpOutcome{TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"), size / 2};
+        return std::nullopt;
+    }
     MemoryServer &m_server;
+    const std::atomic<bool> *m_cancel;
 };
 
 TftpFactory memoryFactory(MemoryServer &server) {
-    return [&server](quint32 address, quint16 port) {
+    return [&server](quint32 address, quint16 port, const std::atomic<bool> *cancel) {
         server.clients.append({address, port});
-        return std::make_unique<MemoryTftp>(server);
+        return std::make_unique<MemoryTftp>(server, cancel);
     };
 }
 
@@ -192,7 +210,7 @@ TEST_F(DeviceUpdate, StopsWhereTheFirstPhaseFails) {
         const DeviceUpdateServices services{pinger, clock, memoryFactory(server), nullptr,
                                             [&](const QString &phase) { phases << phase; }};
         const DeviceUpdateOutcome outcome = updateDevice(request(c.echoTest, c.withFirmware), echoTexts(), services);
-        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.ok(), c.ok);
         EXPECT_TRUE(outcome.message.startsWith(c.message)) << outcome.message.toStdString();
         EXPECT_EQ(server.calls, c.calls);
         for (int i = 0; i < Update_Step_Count; ++i)
@@ -214,6 +232,92 @@ TEST_F(DeviceUpdate, StopsWhereTheFirstPhaseFails) {
             EXPECT_EQ(outcome.steps[2].bytes, 2048);
         }
         ParGenFile::write(QDir(folder).filePath(QStringLiteral("ParGen.xml")), ParGenSettings::dialogDefaults());
+    }
+}
+
+// The user's ^C: wherever the flag is seen, nothing more goes out, the
+// outcome is Interrupted (not a failure) and says where the run stood.
+TEST_F(DeviceUpdate, ACancelFlagStopsTheRunAsInterrupted) {
+    using S = StepState;
+    const struct {
+        const char *name;
+        const char *setAt; // "before", "echo", or the call during which it is set
+        QList<std::pair<QByteArray, TftpOutcome::Kind>> reads;
+        QString message;
+        QStringList calls;
+        std::array<StepState, Update_Step_Count> states;
+    } cases[] = {
+        {"set before the run", "before", {}, "not started", {}, {S::Waiting, S::Waiting, S::Waiting, S::Waiting}},
+        {"set during the echo test",
+         "echo",
+         {},
+         "echo test: interrupted",
+         {},
+         {S::Waiting, S::Waiting, S::Waiting, S::Waiting}},
+        {"set during the firmware write",
+         "put sim40311.sim",
+         {},
+         "FW: interrupted after 1500 of 3000 bytes",
+         {"put sim40311.sim"},
+         {S::Interrupted, S::Skipped, S::Skipped, S::Skipped}},
+        {"set during the configuration's read-back",
+         "get bank.bin",
+         {},
+         "PR: interrupted after 500 of 2048 bytes",
+         {"put sim40311.sim", "get sim40311.sim", "put bank.bin", "get bank.bin"},
+         {S::Done, S::Done, S::Done, S::Interrupted}},
+        // A read cut on the wire would be read again; with the flag set it is not.
+        {"set while a cut read-back would be read again",
+         "get sim40311.sim",
+         {{QByteArray(100, 'f'), TftpOutcome::Kind::NoAnswer}},
+         "FR: interrupted after 100 of 3000 bytes",
+         {"put sim40311.sim", "get sim40311.sim"},
+         {S::Done, S::Interrupted, S::Skipped, S::Skipped}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> cancel{QByteArray(c.setAt) == "before"};
+        ManualClock clock;
+        ScriptedPinger pinger(clock);
+        pinger.script.enqueue(EchoResult::Reply);
+        if (QByteArray(c.setAt) == "echo")
+            pinger.duringEcho = [&] { cancel = true; };
+        MemoryServer server;
+        server.scriptedReads = c.reads;
+        // Set as the named transfer starts; for a scripted read, only once it has returned cut (below).
+        server.during = [&](const QString &call) {
+            if (call == QLatin1String(c.setAt) && c.reads.isEmpty())
+                cancel = true;
+        };
+        struct CancelAfterRead : IUpdateReport {
+            std::atomic<bool> &flag;
+            bool armed;
+            CancelAfterRead(std::atomic<bool> &f, bool a) : flag(f), armed(a) {}
+            void stepState(UpdateStep, StepState) override {}
+            void progress(UpdateStep step, qint64 done, qint64) override {
+                if (armed && step == UpdateStep::FirmwareRead && done > 0)
+                    flag = true;
+            }
+        } cutRead(cancel, !c.reads.isEmpty());
+        const DeviceUpdateServices services{pinger, clock, memoryFactory(server), &cutRead, {}, &cancel};
+        const DeviceUpdateOutcome outcome = updateDevice(request(true, true), echoTexts(), services);
+        EXPECT_EQ(outcome.result, DeviceUpdateOutcome::Result::Interrupted);
+        EXPECT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.message.toStdString(), c.message.toStdString());
+        EXPECT_EQ(server.calls, c.calls);
+        for (int i = 0; i < Update_Step_Count; ++i) {
+            EXPECT_EQ(outcome.steps[size_t(i)].state, c.states[size_t(i)]) << "step " << i;
+            if (c.states[size_t(i)] == S::Skipped) {
+                EXPECT_EQ(stepResultWord(S::Skipped, outcome.steps[size_t(i)].afterFailure), "not run");
+            }
+        }
+        // Nothing is asked once the flag is set; the echo test ends after the attempt that saw it.
+        if (QByteArray(c.setAt) == "before") {
+            EXPECT_TRUE(pinger.addresses.isEmpty());
+        }
+        if (QByteArray(c.setAt) == "echo") {
+            EXPECT_EQ(pinger.addresses.size(), 1);
+        }
     }
 }
 
