@@ -233,6 +233,14 @@ TEST(XmlLimits, ReadsTheXmlDeclarationAsTheReaderDoes) {
         {"an encoding named after the declaration", "<?xml version=\"1.0\"?><?pi encoding=\"IBM037\"?><T/>",
          std::nullopt},
         {"the program's own", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><T/>", std::nullopt},
+        {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"IBM037\"?><T/>",
+         encodingRefusal("IBM037")},
+        {"UTF-16 with a byte-order mark, naming UTF-16",
+         encoded(QStringConverter::Utf16LE, QStringLiteral("\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?><T/>")),
+         std::nullopt},
+        {"UTF-16 without a byte-order mark, naming EBCDIC",
+         encoded(QStringConverter::Utf16BE, QStringLiteral("<?xml version=\"1.0\" encoding=\"IBM037\"?><T/>")),
+         encodingRefusal("IBM037")},
     };
     for (const auto &[what, bytes, expected] : cases)
         EXPECT_EQ(XmlLimits::refusal(bytes, XmlLimits::MaxEditorFileBytes), expected) << what;
