@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <string>
-#include <string_view>
 
 namespace XmlLimits {
 
@@ -82,23 +80,16 @@ bool prologDeclaresType(QStringView text) {
     return false;
 }
 
-// The encodings a declaration may name: the Unicode forms, which Qt decodes on
-// every system, and the single-byte pages editors on Windows save in. Spelt
-// with letters and digits only, as the reader's own name lookup compares them.
-constexpr std::string_view kReadEncodings[] = {"utf8",    "utf16",   "utf16le",  "utf16be", "utf32",
-                                               "utf32le", "utf32be", "iso88591", "latin1",  "windows1252",
-                                               "cp1252",  "usascii", "ascii"};
-constexpr auto kReadEncodingsShown = "UTF-8, UTF-16, UTF-32, ISO-8859-1, Windows-1252 and US-ASCII";
+// The encodings a declaration may name: those Qt decodes itself (UTF-8,
+// UTF-16, UTF-32, ISO-8859-1, under the names Qt gives them), which read alike
+// on every system. Qt takes any other name ICU knows where it links ICU, and
+// none on Windows, where it does not; the system's own page ("Locale") differs
+// from one computer to the next.
+constexpr auto kReadEncodingsShown = "UTF-8, UTF-16, UTF-32 and ISO-8859-1";
 
-bool isReadEncoding(QStringView name) {
-    std::string plain;
-    for (QChar c : name) {
-        if (c.unicode() >= 0x80)
-            return false;
-        if (c.isLetterOrNumber())
-            plain += char(c.toLower().unicode());
-    }
-    return std::find(std::begin(kReadEncodings), std::end(kReadEncodings), plain) != std::end(kReadEncodings);
+bool isReadEncoding(const QString &name) {
+    const auto encoding = QStringConverter::encodingForName(name.toUtf8().constData());
+    return encoding && *encoding != QStringConverter::System;
 }
 
 // An XML declaration at the start of text: where it ends and the encodings it

@@ -45,8 +45,8 @@ void refuseDocumentType(const QByteArray &bytes, const QString &file);
 // declaration naming an encoding outside the few the program reads or one that
 // cannot be read, a document type declaration, an element with more than
 // MaxAttributes attributes, or elements nested deeper than MaxDepth), or
-// nothing. Says nothing about well-formedness. The encodings read are the
-// Unicode forms, ISO-8859-1, Windows-1252 and US-ASCII: the reader would also
+// nothing. Says nothing about well-formedness. The encodings read are those Qt
+// decodes itself, UTF-8, UTF-16, UTF-32 and ISO-8859-1: the reader would also
 // take EBCDIC, UTF-7 and hundreds more where Qt links ICU, and none of them on
 // Windows, where it does not.
 std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes);

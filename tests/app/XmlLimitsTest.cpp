@@ -123,7 +123,7 @@ struct EncodingCase {
     bool read;
 };
 const EncodingCase kEncodings[] = {
-    // The Unicode forms Qt decodes itself on every system, under some of their names.
+    // What Qt decodes itself on every system, under some of its names.
     {"UTF-8", true},
     {"utf8", true},
     {"UTF-16", true},
@@ -131,12 +131,12 @@ const EncodingCase kEncodings[] = {
     {"UTF-16BE", true},
     {"UTF-32", true},
     {"UTF-32BE", true},
-    // The single-byte pages editors on Windows save in.
     {"ISO-8859-1", true},
     {"latin1", true},
-    {"windows-1252", true},
-    {"cp1252", true},
-    {"US-ASCII", true},
+    // Pages only ICU decodes, which Qt for Windows has not: refused on every system alike.
+    {"windows-1252", false},
+    {"cp1252", false},
+    {"US-ASCII", false},
     // The system's own page: the ANSI page on Windows, whatever it is.
     {"Locale", false},
     // EBCDIC, which spells "<" with another byte.
@@ -165,7 +165,7 @@ const EncodingCase kEncodings[] = {
 
 QString encodingRefusal(const QString &name) {
     return QStringLiteral("the file declares the encoding \"%1\", which this program does not read (it reads UTF-8, "
-                          "UTF-16, UTF-32, ISO-8859-1, Windows-1252 and US-ASCII)")
+                          "UTF-16, UTF-32 and ISO-8859-1)")
         .arg(name);
 }
 
