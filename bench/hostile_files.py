@@ -68,10 +68,22 @@ def fuzz_seeds(root):
     write(os.path.join(fixtures, "eds_input", "near-size-limit.bin"), "\x03" + pdo + "\0" + sdo)
 
 
+def declared(name, codec, document):
+    """An XML declaration naming an encoding, then the document in it: the
+    reader decodes the bytes anew from their start and goes on at the character
+    after the declaration, so the declaration stays ASCII. UTF-7 may write "<!"
+    as it is, which any reader sees; here it is hidden in base64."""
+    head = '<?xml version="1.0" encoding="%s"?>' % name
+    body = document.encode(codec)
+    if codec == "utf-7":
+        body = body.replace(b"<!DOCTYPE", b"+ADwAIQ-DOCTYPE", 1)
+    return head.encode("ascii") + body
+
+
 def write(path, text, encoding="utf-8"):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
-        f.write(text.encode(encoding))
+        f.write(text if isinstance(text, bytes) else text.encode(encoding))
 
 
 def main():
@@ -92,6 +104,20 @@ def main():
     write(f"{out}/entity-settings/Velmoran.xml",
           entity_document("Conf_Settings", "<lastproj><projectname>a</projectname></lastproj>", SMALL_LIMIT))
     write(f"{out}/attlist/Modbus_Access.xml", attlist_document("EtherNetIP_to_Modbus", modbus_row, EDITOR_LIMIT))
+    # The same declarations in encodings that only the reader's own decoder
+    # knows: EBCDIC keeps one byte a character.
+    margin = 64
+    write(f"{out}/entity-editor-ibm037/Modbus_Access.xml",
+          declared("IBM037", "cp037", entity_document("EtherNetIP_to_Modbus", modbus_row, EDITOR_LIMIT - margin)))
+    write(f"{out}/entity-editor-utf7/Modbus_Access.xml",
+          declared("UTF-7", "utf-7", entity_document("EtherNetIP_to_Modbus", modbus_row, EDITOR_LIMIT - margin)))
+    write(f"{out}/attlist-ibm037/Modbus_Access.xml",
+          declared("IBM037", "cp037", attlist_document("EtherNetIP_to_Modbus", modbus_row, EDITOR_LIMIT - margin)))
+    write(f"{out}/entity-pargen-ibm037/ParGen.xml",
+          declared("IBM037", "cp037", entity_document("Par_Gen", par_gen, SMALL_LIMIT - margin)))
+    write(f"{out}/entity-settings-ibm037/Velmoran.xml",
+          declared("IBM037", "cp037", entity_document("Conf_Settings", "<lastproj><projectname>a</projectname></lastproj>",
+                                                       SMALL_LIMIT - margin)))
     head = "<EtherNetIP_to_Modbus><Modbus_Read>"
     tail = "</Modbus_Read></EtherNetIP_to_Modbus>"
     write(f"{out}/rows/Modbus_Access.xml", filled(head, lambda i: "<r/>", tail, EDITOR_LIMIT))

@@ -10,6 +10,10 @@ QString saveFailureText(const QString &path, const QString &reason) {
     return QStringLiteral("Cannot save the file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString folderLockedText(const QString &folder) {
+    return QStringLiteral("the folder \"%1\" is locked by another program").arg(QDir::toNativeSeparators(folder));
+}
+
 void writeAll(QIODevice &device, const QByteArray &bytes, const QString &nameForMessage) {
     qint64 done = 0;
     while (done < bytes.size()) {

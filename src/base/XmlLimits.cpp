@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <algorithm>
 
@@ -12,42 +13,42 @@ namespace XmlLimits {
 
 namespace {
 
-// Where the markup that starts at from ends: after its terminator, or at the end.
-qsizetype skipPast(const QByteArray &bytes, qsizetype from, const char *terminator) {
-    const qsizetype at = bytes.indexOf(terminator, from);
-    return at < 0 ? bytes.size() : at + qsizetype(qstrlen(terminator));
-}
-
-// The most attributes a start tag of bytes carries, counted by the "=" outside
+// The most attributes a start tag of text carries, counted by the "=" outside
 // quoted values; comments, CDATA sections, processing instructions and
 // declarations are skipped. Linear, and over-counts rather than under-counts.
-int widestTag(const QByteArray &bytes) {
+// It runs on the text the reader decodes, not on the bytes: in UTF-16 a name
+// such as U+4E3E holds the byte of ">", and EBCDIC spells "<" and "=" otherwise.
+int widestTag(QStringView text) {
+    const auto past = [&](QStringView terminator, qsizetype start) {
+        const qsizetype at = text.indexOf(terminator, start);
+        return at < 0 ? text.size() : at + terminator.size();
+    };
     int widest = 0;
-    const qsizetype n = bytes.size();
-    qsizetype i = bytes.indexOf('<');
+    const qsizetype n = text.size();
+    qsizetype i = text.indexOf(u'<');
     while (i >= 0 && i < n) {
-        const QByteArrayView rest = QByteArrayView(bytes).sliced(i);
-        if (rest.startsWith("<!--"))
-            i = skipPast(bytes, i + 4, "-->");
-        else if (rest.startsWith("<![CDATA["))
-            i = skipPast(bytes, i + 9, "]]>");
-        else if (i + 1 < n && (bytes[i + 1] == '?' || bytes[i + 1] == '!'))
-            i = skipPast(bytes, i + 2, ">");
+        const QStringView rest = text.sliced(i);
+        if (rest.startsWith(u"<!--"))
+            i = past(u"-->", i + 4);
+        else if (rest.startsWith(u"<![CDATA["))
+            i = past(u"]]>", i + 9);
+        else if (i + 1 < n && (text[i + 1] == u'?' || text[i + 1] == u'!'))
+            i = past(u">", i + 2);
         else {
             int count = 0;
-            char quote = 0;
-            for (++i; i < n && (quote || bytes[i] != '>'); ++i) {
-                const char c = bytes[i];
+            char16_t quote = 0;
+            for (++i; i < n && (quote || text[i] != u'>'); ++i) {
+                const char16_t c = text[i].unicode();
                 if (quote)
                     quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
+                else if (c == u'"' || c == u'\'')
                     quote = c;
-                else if (c == '=')
+                else if (c == u'=')
                     ++count;
             }
             widest = std::max(widest, count);
         }
-        i = i < n ? bytes.indexOf('<', i) : -1;
+        i = i < n ? text.indexOf(u'<', i) : -1;
     }
     return widest;
 }
@@ -56,15 +57,15 @@ bool isXmlBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-// Whether the prolog of text, from the character from on, holds a document type
-// declaration: blanks, byte-order marks, processing instructions and comments
-// are passed over up to the first other markup, the declaration or the root.
-bool prologDeclaresType(QStringView text, qsizetype from) {
+// Whether the prolog of text holds a document type declaration: blanks,
+// byte-order marks, processing instructions and comments are passed over up to
+// the first other markup, the declaration or the root.
+bool prologDeclaresType(QStringView text) {
     const auto past = [&](QStringView terminator, qsizetype start) {
         const qsizetype at = text.indexOf(terminator, start);
         return at < 0 ? text.size() : at + terminator.size();
     };
-    qsizetype i = from;
+    qsizetype i = 0;
     while (i < text.size()) {
         const QStringView rest = text.sliced(i);
         if (isXmlBlank(rest.front()) || rest.front() == QChar(0xFEFF))
@@ -79,53 +80,120 @@ bool prologDeclaresType(QStringView text, qsizetype from) {
     return false;
 }
 
-// The encoding an XML declaration at the start of text names, and where the
-// declaration ends; nothing without a declaration or an encoding Qt knows.
-std::optional<std::pair<QStringConverter::Encoding, qsizetype>> declaredEncoding(QStringView text) {
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == QChar(0xFEFF))
-        ++start;
-    if (!text.sliced(start).startsWith(u"<?xml"))
+// The encodings a declaration may name: those Qt decodes itself (UTF-8,
+// UTF-16, UTF-32, ISO-8859-1, under the names Qt gives them), which read alike
+// on every system. Qt takes any other name ICU knows where it links ICU, and
+// none on Windows, where it does not; the system's own page ("Locale") differs
+// from one computer to the next.
+constexpr auto kReadEncodingsShown = "UTF-8, UTF-16, UTF-32 and ISO-8859-1";
+
+bool isReadEncoding(const QString &name) {
+    const auto encoding = QStringConverter::encodingForName(name.toUtf8().constData());
+    return encoding && *encoding != QStringConverter::System;
+}
+
+// An XML declaration at the start of text: where it ends and the encodings it
+// names (the reader switches at each, the last one standing). Nothing when text
+// starts with none; broken when the pseudo-attributes cannot be read, which the
+// reader refuses as well.
+struct Declaration {
+    qsizetype end = 0;
+    QStringList encodings;
+    bool broken = false;
+};
+
+std::optional<Declaration> xmlDeclaration(QStringView text) {
+    if (!text.startsWith(u"<?xml") || text.size() < 6 || !isXmlBlank(text[5]))
         return std::nullopt;
-    const qsizetype end = text.indexOf(u"?>", start);
-    if (end < 0)
-        return std::nullopt;
-    const QStringView declaration = text.sliced(start, end - start);
-    const qsizetype key = declaration.indexOf(u"encoding");
-    if (key < 0)
-        return std::nullopt;
-    qsizetype open = key + 8;
-    while (open < declaration.size() && declaration.at(open) != u'"' && declaration.at(open) != u'\'')
-        ++open;
-    if (open >= declaration.size())
-        return std::nullopt;
-    const qsizetype close = declaration.indexOf(declaration.at(open), open + 1);
-    if (close < 0)
-        return std::nullopt;
-    const auto encoding =
-        QStringConverter::encodingForName(declaration.sliced(open + 1, close - open - 1).toLatin1().constData());
-    if (!encoding)
-        return std::nullopt;
-    return std::pair{*encoding, end + 2};
+    Declaration found;
+    qsizetype i = 5;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && isXmlBlank(text[i]))
+            ++i;
+    };
+    for (;;) {
+        skipBlanks();
+        if (text.sliced(i).startsWith(u"?>")) {
+            found.end = i + 2;
+            return found;
+        }
+        const qsizetype nameStart = i;
+        while (i < text.size() && !isXmlBlank(text[i]) && text[i] != u'=' && text[i] != u'?')
+            ++i;
+        const QStringView name = text.sliced(nameStart, i - nameStart);
+        skipBlanks();
+        if (name.isEmpty() || i >= text.size() || text[i] != u'=')
+            break;
+        ++i;
+        skipBlanks();
+        if (i >= text.size() || (text[i] != u'"' && text[i] != u'\''))
+            break;
+        const qsizetype close = text.indexOf(text[i], i + 1);
+        if (close < 0)
+            break;
+        if (name == u"encoding")
+            found.encodings << text.sliced(i + 1, close - i - 1).toString();
+        i = close + 1;
+    }
+    found.broken = true;
+    return found;
+}
+
+// Bytes as Qt's reader decodes them. It takes a byte-order mark or the encoding
+// of a first "<" (UTF-16 or UTF-32), else UTF-8; an XML declaration's encoding,
+// looked up by the same name through the same decoder, then decodes the bytes
+// anew from their start, the reader going on at the character after the
+// declaration. Both readings are kept, so a declaration read one way or the
+// other hides nothing.
+struct ReaderText {
+    QString first;
+    std::optional<QString> switched;
+    std::optional<QString> foreignEncoding; // named, but not one the program reads
+    bool brokenDeclaration = false;
+};
+
+ReaderText readerText(const QByteArray &bytes) {
+    ReaderText result;
+    const QStringConverter::Encoding detected =
+        QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8);
+    result.first = QStringDecoder(detected)(bytes);
+    const auto declaration = xmlDeclaration(result.first);
+    if (!declaration)
+        return result;
+    result.brokenDeclaration = declaration->broken;
+    for (const QString &name : declaration->encodings)
+        if (!isReadEncoding(name) && !result.foreignEncoding)
+            result.foreignEncoding = name;
+    if (declaration->broken || declaration->encodings.isEmpty())
+        return result;
+    QStringDecoder decoder(declaration->encodings.last().toUtf8().constData());
+    if (!decoder.isValid())
+        return result; // the reader stops there: "Encoding ... is unsupported"
+    const QString again = decoder(bytes);
+    QString switched = result.first.first(declaration->end);
+    switched += QStringView(again).sliced(std::min(declaration->end, again.size()));
+    result.switched = std::move(switched);
+    return result;
+}
+
+bool declaresType(const ReaderText &text) {
+    return prologDeclaresType(text.first) || (text.switched && prologDeclaresType(*text.switched));
+}
+
+int widestTag(const ReaderText &text) {
+    return std::max(widestTag(text.first), text.switched ? widestTag(*text.switched) : 0);
+}
+
+// At most a line's worth of a name the file gives, for a message.
+QString shownName(const QString &name) {
+    constexpr qsizetype kShown = 40;
+    return name.size() <= kShown ? name : name.first(kShown) + QStringLiteral("...");
 }
 
 } // namespace
 
 bool declaresDocumentType(const QByteArray &bytes) {
-    // Qt's reader takes a byte-order mark or the encoding of a first "<" (UTF-16
-    // or UTF-32), else UTF-8 ...
-    const QStringConverter::Encoding detected =
-        QStringConverter::encodingForData(bytes, u'<').value_or(QStringConverter::Utf8);
-    const QString text = QStringDecoder(detected)(bytes);
-    if (prologDeclaresType(text, 0))
-        return true;
-    // ... and an XML declaration's encoding decodes the bytes anew from their
-    // start, the reader going on at the same character.
-    const auto declared = declaredEncoding(text);
-    if (!declared || declared->first == detected)
-        return false;
-    const QString again = QStringDecoder(declared->first)(bytes);
-    return prologDeclaresType(again, declared->second);
+    return declaresType(readerText(bytes));
 }
 
 QString documentTypeRefusal(const QString &file) {
@@ -140,9 +208,15 @@ void refuseDocumentType(const QByteArray &bytes, const QString &file) {
 std::optional<QString> refusalBeforeStreaming(const QByteArray &bytes, qint64 maxBytes) {
     if (bytes.size() > maxBytes)
         return QStringLiteral("the file is larger than %1 bytes").arg(maxBytes);
-    if (declaresDocumentType(bytes))
+    const ReaderText text = readerText(bytes);
+    if (text.foreignEncoding)
+        return QStringLiteral("the file declares the encoding \"%1\", which this program does not read (it reads %2)")
+            .arg(shownName(*text.foreignEncoding), QLatin1String(kReadEncodingsShown));
+    if (text.brokenDeclaration)
+        return QStringLiteral("the XML declaration at the start of the file cannot be read");
+    if (declaresType(text))
         return documentTypeRefusal(QStringLiteral("the file"));
-    if (widestTag(bytes) > MaxAttributes)
+    if (widestTag(text) > MaxAttributes)
         return QStringLiteral("an element has more than %1 attributes").arg(MaxAttributes);
     return std::nullopt;
 }

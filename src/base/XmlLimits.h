@@ -31,8 +31,9 @@ constexpr qint64 MaxEditorFileBytes = 2 * 1024 * 1024;
 // an internal entity of a few KB referenced a million times expands to
 // gigabytes, and attribute-list declarations cost the reader time that grows
 // with their square. Decoded as Qt's reader decodes them (byte-order mark, the
-// encoding of the first "<", the XML declaration's encoding), so neither UTF-16
-// nor a declared encoding hides it; one linear pass over the bytes.
+// encoding of the first "<", the XML declaration's encoding through the same
+// decoder the reader takes), so neither UTF-16 nor any encoding the reader
+// knows hides it; one linear pass over the decoded text.
 bool declaresDocumentType(const QByteArray &bytes);
 // "<file> contains a document type declaration, which this file never has".
 QString documentTypeRefusal(const QString &file);
@@ -40,9 +41,14 @@ QString documentTypeRefusal(const QString &file);
 // type: every reader calls this before parsing, with the name it shows.
 void refuseDocumentType(const QByteArray &bytes, const QString &file);
 
-// Why bytes must not reach an XML reader (larger than maxBytes, a document type
-// declaration, an element with more than MaxAttributes attributes, or elements
-// nested deeper than MaxDepth), or nothing. Says nothing about well-formedness.
+// Why bytes must not reach an XML reader (larger than maxBytes, an XML
+// declaration naming an encoding outside the few the program reads or one that
+// cannot be read, a document type declaration, an element with more than
+// MaxAttributes attributes, or elements nested deeper than MaxDepth), or
+// nothing. Says nothing about well-formedness. The encodings read are those Qt
+// decodes itself, UTF-8, UTF-16, UTF-32 and ISO-8859-1: the reader would also
+// take EBCDIC, UTF-7 and hundreds more where Qt links ICU, and none of them on
+// Windows, where it does not.
 std::optional<QString> refusal(const QByteArray &bytes, qint64 maxBytes);
 
 // The same without the nesting depth, for a streaming reader that counts the

@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -88,13 +91,8 @@ bool saveThroughUnnamedFile(const QString &path, const QByteArray &bytes) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     // Another save of the same file (a second window, a second converter of one
     // configuration in a parallel update) shares the staging name: the folder's
-    // lock keeps its unlink, link and rename out of ours. The lock goes with the
-    // descriptor, so a killed saver holds nobody up; where the file system has
-    // no locks, saves go on unlocked as before.
-    const Descriptor lock{::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (lock.fd >= 0)
-        while (::flock(lock.fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+    // lock keeps its unlink, link and rename out of ours.
+    const SaveFolderLock lock(target, std::chrono::steady_clock::now() + SaveWaitLimit);
     ::unlink(staging.constData());
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, staging.constData(), AT_SYMLINK_FOLLOW) != 0)
         throw CqError(saveFailureText(path, qt_error_string(errno)));
@@ -129,6 +127,41 @@ void saveThroughQSaveFile(const QString &path, const QByteArray &bytes) {
 }
 
 } // namespace
+
+// flock() on the folder: the lock goes with the descriptor, so a killed saver
+// holds nobody up. It has no time limit of its own, so it is tried without
+// blocking, at short and growing intervals, until the deadline.
+SaveFolderLock::SaveFolderLock(const QString &path, std::chrono::steady_clock::time_point deadline) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    m_handle = fd;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_owned = true;
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return; // no locks on this file system
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            ::close(fd);
+            m_handle = -1;
+            throw CqError(saveFailureText(path, folderLockedText(folder)));
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+}
+
+SaveFolderLock::~SaveFolderLock() {
+    if (m_handle >= 0)
+        ::close(int(m_handle)); // gives the lock up with the descriptor
+}
 
 void replaceFileWhole(const QString &path, const QByteArray &bytes) {
     if (!saveThroughUnnamedFile(path, bytes))

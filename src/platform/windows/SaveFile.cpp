@@ -1,6 +1,6 @@
 // The atomic save on Windows: the new file is written whole under the staging
 // name beside the target, flushed to the disk, and moved over the target in one
-// step; saves into one folder take turns.
+// step; saves into one folder take turns (SaveFolderLock).
 //
 // Windows cannot sync a folder: MOVEFILE_WRITE_THROUGH returns only once the
 // move is on the disk, which is what the folder sync gives on Linux.
@@ -13,32 +13,32 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <windows.h>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Another program that has the file open (an editor, a virus scanner, the
-// search indexer) makes a replace fail for a moment; it is tried again this long.
-constexpr auto kBusyLimit = std::chrono::milliseconds(1000);
+// search indexer) makes a replace fail for a moment; it is tried again until
+// the save's deadline (SaveWaitLimit from its start, shared with the wait for
+// the folder's lock).
 constexpr DWORD kBusyStepMs = 25;
-// A save takes milliseconds; one held up longer than this by another save of
-// the same folder is reported rather than waited for without end.
-constexpr DWORD kLockLimitMs = 10000;
 
 bool busy(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
 // Runs attempt until it succeeds, fails for a reason other than a busy file,
-// or the busy limit has passed. ERROR_SUCCESS, or the last error.
-template <typename Attempt> DWORD untilNotBusy(Attempt attempt) {
-    const auto deadline = std::chrono::steady_clock::now() + kBusyLimit;
+// or the deadline has passed. ERROR_SUCCESS, or the last error.
+template <typename Attempt> DWORD untilNotBusy(Clock::time_point deadline, Attempt attempt) {
     for (;;) {
         if (attempt())
             return ERROR_SUCCESS;
         const DWORD error = ::GetLastError();
-        if (!busy(error) || std::chrono::steady_clock::now() >= deadline)
+        if (!busy(error) || Clock::now() >= deadline)
             return error;
         ::Sleep(kBusyStepMs);
     }
@@ -48,52 +48,16 @@ template <typename Attempt> DWORD untilNotBusy(Attempt attempt) {
     throw CqError(saveFailureText(path, windowsErrorText(error, QFileInfo(path).fileName())));
 }
 
-// Saves into one folder take turns, as on Linux, because saves of one file
-// share its staging name. A named mutex rather than a lock file: it leaves
-// nothing in the user's folder, works on every file system (FAT, network
-// drives) and is given up by the system when a saver is killed (WAIT_ABANDONED,
-// taken as acquired). It serialises the saves of one Windows session, which is
-// where two windows or a parallel update of one configuration run. The folder
-// is named by its case-folded path, since Windows names ignore case.
-class FolderLock {
-public:
-    explicit FolderLock(const QString &target) {
-        const QString folder = QDir::toNativeSeparators(QFileInfo(target).absolutePath()).toCaseFolded();
-        const QByteArray key = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex();
-        const QString name = QStringLiteral("Local\\CQ40311.save.") + QString::fromLatin1(key);
-        m_mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(name.utf16()));
-        if (!m_mutex)
-            return; // no lock to be had: the save goes on unlocked, as on a file system without locks
-        const DWORD waited = ::WaitForSingleObject(m_mutex, kLockLimitMs);
-        m_owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-        if (!m_owned) {
-            ::CloseHandle(m_mutex);
-            throw CqError(saveFailureText(target, QStringLiteral("another save into the same folder did not end")));
-        }
-    }
-    ~FolderLock() {
-        if (m_owned)
-            ::ReleaseMutex(m_mutex);
-        if (m_mutex)
-            ::CloseHandle(m_mutex);
-    }
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-
-private:
-    HANDLE m_mutex = nullptr;
-    bool m_owned = false;
-};
-
 // The new file under the staging name. It is hidden while it is written and
 // removed on every way out unless it took the target's place.
 class StagingFile {
 public:
-    StagingFile(const QString &target, const QString &staging) : m_target(target), m_name(windowsPath(staging)) {
+    StagingFile(const QString &target, const QString &staging, Clock::time_point deadline)
+        : m_target(target), m_name(windowsPath(staging)), m_deadline(deadline) {
         // A file left by a killed save is hidden too, and CREATE_ALWAYS over a
         // hidden file must ask for the hidden attribute again.
         ::DeleteFileW(m_name.c_str());
-        const DWORD error = untilNotBusy([this] {
+        const DWORD error = untilNotBusy(m_deadline, [this] {
             m_file =
                 ::CreateFileW(m_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
             return m_file != INVALID_HANDLE_VALUE;
@@ -136,7 +100,7 @@ public:
     }
 
     void replace(const std::wstring &targetName) {
-        const DWORD error = untilNotBusy([&] {
+        const DWORD error = untilNotBusy(m_deadline, [&] {
             return ::MoveFileExW(m_name.c_str(), targetName.c_str(),
                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         });
@@ -156,6 +120,7 @@ private:
 
     QString m_target;
     std::wstring m_name;
+    Clock::time_point m_deadline;
     HANDLE m_file = INVALID_HANDLE_VALUE;
     bool m_placed = false;
 };
@@ -177,12 +142,46 @@ DWORD keptAttributes(const QString &path, const std::wstring &name) {
 
 } // namespace
 
+// A named mutex rather than a lock file: it leaves nothing in the user's
+// folder, works on every file system (FAT, network drives) and is given up by
+// the system when a saver is killed (WAIT_ABANDONED, taken as acquired). It
+// serialises the saves of one Windows session, which is where two windows or a
+// parallel update of one configuration run. The folder is named by its
+// case-folded path, since Windows names ignore case.
+SaveFolderLock::SaveFolderLock(const QString &path, Clock::time_point deadline) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString key = QDir::toNativeSeparators(folder).toCaseFolded();
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString name = QStringLiteral("Local\\CQ40311.save.") + QString::fromLatin1(hash);
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(name.utf16()));
+    if (!mutex)
+        return; // no lock to be had: the save goes on unlocked, as on a file system without locks
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const DWORD waited = ::WaitForSingleObject(mutex, DWORD(std::max<long long>(left.count(), 0)));
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        ::CloseHandle(mutex);
+        throw CqError(saveFailureText(path, folderLockedText(folder)));
+    }
+    m_handle = reinterpret_cast<std::intptr_t>(mutex);
+    m_owned = true;
+}
+
+SaveFolderLock::~SaveFolderLock() {
+    if (m_handle == -1)
+        return;
+    const HANDLE mutex = reinterpret_cast<HANDLE>(m_handle);
+    if (m_owned)
+        ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
+}
+
 void replaceFileWhole(const QString &path, const QByteArray &bytes) {
     const QString target = QFileInfo(path).absoluteFilePath();
     const std::wstring targetName = windowsPath(target);
-    const FolderLock lock(target);
+    const Clock::time_point deadline = Clock::now() + SaveWaitLimit;
+    const SaveFolderLock lock(target, deadline);
     const DWORD attributes = keptAttributes(path, targetName);
-    StagingFile staging(path, stagingPath(target));
+    StagingFile staging(path, stagingPath(target), deadline);
     staging.write(bytes);
     staging.finish(attributes);
     staging.replace(targetName);

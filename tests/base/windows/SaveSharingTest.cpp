@@ -4,6 +4,7 @@
 // file, keep the old contents and leave no temporary file.
 #include "base/CqError.h"
 #include "base/SaveFile.h"
+#include "platform/SaveFileSystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ TEST_F(SaveSharing, AFileHeldOpenForAMomentIsReplacedOnceItIsFree) {
     EXPECT_EQ(entries(), QStringList{QStringLiteral("bank.bin")});
 }
 
-TEST_F(SaveSharing, AFileHeldOpenForLongFailsAfterAboutASecondAndKeepsItsContents) {
+TEST_F(SaveSharing, AFileHeldOpenForLongFailsAfterTheWaitLimitAndKeepsItsContents) {
     holdOpen(4000);
     QElapsedTimer timer;
     timer.start();
@@ -70,8 +71,8 @@ TEST_F(SaveSharing, AFileHeldOpenForLongFailsAfterAboutASecondAndKeepsItsContent
             QStringLiteral("Cannot save the file \"%1\": ").arg(QDir::toNativeSeparators(path()))))
             << e.message().toStdString();
     }
-    EXPECT_GE(timer.elapsed(), 900);
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_GE(timer.elapsed(), SaveWaitLimit.count() - 100);
+    EXPECT_LT(timer.elapsed(), SaveWaitLimit.count() + 1500);
     EXPECT_EQ(fileBytes(path()), "old");
     EXPECT_EQ(entries(), QStringList{QStringLiteral("bank.bin")});
     ASSERT_TRUE(holder.waitForFinished(10'000));
