@@ -6,7 +6,7 @@
 // falls on both; the ratio is the median of the rounds' ratios. curl at its
 // default 512-byte blocks follows as a second line only. Loopback only; run by
 // hand: bench_updater [ROUNDS].
-#include "../tests/updater/LoopbackTftpServer.h"
+#include "LoopbackTftpServer.h"
 #include "platform/TftpClient.h"
 
 #include <QCoreApplication>

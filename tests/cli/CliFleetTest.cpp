@@ -2,7 +2,7 @@
 // real TFTP servers (in.tftpd) on several loopback addresses inside a private
 // network namespace, so the update port 2007 is free whatever else runs here
 // and nothing leaves the machine.
-#include "../e2e/LiteralImage.h"
+#include "LiteralImage.h"
 #include "PrivateNetwork.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"

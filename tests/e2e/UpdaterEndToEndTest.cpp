@@ -2,10 +2,10 @@
 // server. The updater's port is always 2007, so the whole run (server, X server,
 // configurator, updater) happens inside a private network namespace where
 // 127.0.0.1:2007 is free whatever else runs on the machine; nothing leaves it.
-#include "../support/PrivateNetwork.h"
-#include "../updater/LoopbackTftpServer.h"
 #include "ControlPositions.h"
 #include "LiteralImage.h"
+#include "LoopbackTftpServer.h"
+#include "PrivateNetwork.h"
 #include "XSession.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // One converter's update without windows or network: the scripted pinger and
 // manual clock of the wizard's tests, and TFTP transfers kept in memory.
 #include "updater/DeviceUpdate.h"
-#include "../updatewizard/UpdateFakes.h"
+#include "UpdateFakes.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
 

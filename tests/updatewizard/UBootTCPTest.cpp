@@ -1,18 +1,18 @@
 #include "updatewizard/UBootTCP.h"
+#include "ModalHelper.h"
 #include "TestProgram.h"
 #include "UpdateFakes.h"
 #include "app/UVelmoraneFirmWare.h"
 #include "image/USaveBincc.h"
 #include "widgets/LbButton.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -259,19 +259,16 @@ protected:
     }
     // Presses Update Device; true when the wizard opened (it is closed again at once).
     bool pressUpdateDevice() {
-        bool opened = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                opened = modal == &wizard();
-                modal->reject();
-            }
+        // Shared with the helper's wait, which outlives this call when no window opens.
+        const auto opened = std::make_shared<bool>(false);
+        whenModal([this, opened](QWidget *modal) {
+            *opened = modal == &wizard();
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
         });
-        poll.start();
         QTest::mouseClick(p.program().mainWindow().findChild<LbButton *>("Btn_CreateBin"), Qt::LeftButton);
         QTest::qWait(30);
-        return opened;
+        return *opened;
     }
 };
 
@@ -298,19 +295,14 @@ TEST_F(UpdateDevice, CancelDuringAnEchoTestWaitsForTheAttemptThenCloses) {
         }
     };
     bool pinged = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() == &wizard() && !pinged) {
-            pinged = true;
-            setFields({"127", "0", "0", "1"});
-            click("Btn_Ping");
-        }
+    // The wizard must close by itself once the attempt ends; the helper rejects it otherwise.
+    whenModal([&](QWidget *modal) {
+        ASSERT_EQ(modal, &wizard());
+        pinged = true;
+        setFields({"127", "0", "0", "1"});
+        click("Btn_Ping");
     });
-    poll.start();
-    QTimer::singleShot(5000, &wizard(), [&] { wizard().done(QDialog::Rejected); });
     QTest::mouseClick(p.program().mainWindow().findChild<LbButton *>("Btn_CreateBin"), Qt::LeftButton);
-    poll.stop();
     EXPECT_TRUE(pinged);
     EXPECT_EQ(stillShownAfterCancel, 1);
     EXPECT_EQ(pinger.addresses.size(), 1);

@@ -1,7 +1,7 @@
 // in.tftpd through the broker on the Linux side of the Wine run, and UDP ports
 // over Winsock. These tests run only under Wine: the server is a Linux program,
 // and its root is handed over by Wine's Unix name for it.
-#include "../LoopbackTftpServer.h"
+#include "LoopbackTftpServer.h"
 
 #include <QDir>
 #include <QFile>

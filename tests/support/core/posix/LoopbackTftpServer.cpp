@@ -1,5 +1,5 @@
 // in.tftpd started by the test itself, and UDP ports over POSIX sockets.
-#include "../LoopbackTftpServer.h"
+#include "LoopbackTftpServer.h"
 
 #include <QDir>
 #include <QFile>
