@@ -49,7 +49,27 @@ constexpr quint16 kPort = 2007;
 struct ToolRun {
     double seconds = 0;
     long peakKiB = 0;
+    double cpuSeconds = 0;
+    double converterSeconds = 0; // the mean of the table's seconds, each converter's own time
 };
+
+// The mean of the seconds column of the tool's table ("address configuration result seconds message").
+double meanConverterSeconds(const QString &table) {
+    QFile f(table);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    double sum = 0;
+    int count = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() > 3) {
+            sum += fields[3].toDouble();
+            ++count;
+        }
+    }
+    return count ? sum / count : 0;
+}
 
 // One run of the tool, its output to a file; nothing unless it succeeded.
 std::optional<ToolRun> runTool(const QStringList &arguments, const QString &outputFile) {
@@ -77,7 +97,9 @@ std::optional<ToolRun> runTool(const QStringList &arguments, const QString &outp
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
-    return ToolRun{seconds, usage.ru_maxrss};
+    const auto secondsOf = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return ToolRun{seconds, usage.ru_maxrss, secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime),
+                   meanConverterSeconds(outputFile)};
 }
 
 // One htb class of rate mbit per converter address on lo, both directions; empty when done.
@@ -234,13 +256,14 @@ bool listening(const std::vector<std::unique_ptr<AddressTftpServer>> &servers) {
 struct Line {
     const char *name;
     const char *title;
+    double goal; // the speed-up --jobs 8 should reach there
 };
 
 // In the order they are measured.
 constexpr Line kLines[] = {
-    {"loopback", "on bare loopback:"},
-    {"shaped", "each converter behind a 100 Mbit/s link of its own (tc htb):"},
-    {"delayed", "each converter behind a wire of its own with 1 ms delay each way (vde_switch, wirefilter):"},
+    {"loopback", "on bare loopback:", 2.5},
+    {"shaped", "each converter behind a 100 Mbit/s link of its own (tc htb):", 2.5},
+    {"delayed", "each converter behind a wire of its own with 1 ms delay each way (vde_switch, wirefilter):", 6},
 };
 
 int benchInside(int rounds, const QStringList &wanted) {
@@ -285,13 +308,13 @@ int benchInside(int rounds, const QStringList &wanted) {
                 "%d rounds\n",
                 kConverters, megabytes, rounds);
     std::fflush(stdout);
-    const auto measure = [&](const char *title, const QString &list) {
+    const auto measure = [&](const Line &kind, const QString &list) {
         const auto runJobs = [&](int jobs) {
             return runTool({QStringLiteral("update"), QStringLiteral("--devices"), list, QStringLiteral("--firmware"),
                             firmwarePath, QStringLiteral("--jobs"), QString::number(jobs)},
                            output);
         };
-        std::vector<double> serial, parallel, ratios;
+        std::vector<double> serial, parallel, ratios, serialEach, parallelEach, serialCpu, parallelCpu;
         long peakSerial = 0, peakParallel = 0;
         for (int round = 0; round < rounds; ++round) {
             const std::optional<ToolRun> one = runJobs(1);
@@ -305,17 +328,28 @@ int benchInside(int rounds, const QStringList &wanted) {
             serial.push_back(one->seconds);
             parallel.push_back(eight->seconds);
             ratios.push_back(one->seconds / eight->seconds);
+            serialEach.push_back(one->converterSeconds);
+            parallelEach.push_back(eight->converterSeconds);
+            serialCpu.push_back(one->cpuSeconds);
+            parallelCpu.push_back(eight->cpuSeconds);
             peakSerial = std::max(peakSerial, one->peakKiB);
             peakParallel = std::max(peakParallel, eight->peakKiB);
         }
         QStringList each;
         for (double r : ratios)
             each << QString::number(r, 'f', 2);
-        std::printf("%s\n", title);
-        std::printf("  --jobs 1: %.2f s (median), peak memory %.1f MB\n", median(serial), peakSerial / 1024.0);
-        std::printf("  --jobs 8: %.2f s (median), peak memory %.1f MB\n", median(parallel), peakParallel / 1024.0);
-        std::printf("  speed-up: %.2fx (median of the rounds' ratios %s); peak memory %s the 40 MB goal\n",
-                    median(ratios), qPrintable(each.join(QStringLiteral(", "))),
+        std::printf("%s\n", kind.title);
+        // A converter's own time staying put as jobs are added means they overlap
+        // fully; 16 converters on 8 jobs are then two waves, at most 8x.
+        const auto line = [](int jobs, const std::vector<double> &wall, double own, double cpu, long peak) {
+            std::printf("  --jobs %d: %.2f s (median), %.2f s a converter, tool CPU %.2f s, peak memory %.1f MB\n",
+                        jobs, median(wall), own, cpu, peak / 1024.0);
+        };
+        line(1, serial, median(serialEach), median(serialCpu), peakSerial);
+        line(8, parallel, median(parallelEach), median(parallelCpu), peakParallel);
+        std::printf("  speed-up: %.2fx (median of the rounds' ratios %s; goal >= %.1fx); peak memory %s the 40 MB "
+                    "goal\n",
+                    median(ratios), qPrintable(each.join(QStringLiteral(", "))), kind.goal,
                     std::max(peakSerial, peakParallel) < 40 * 1024 ? "within" : "OVER");
         std::fflush(stdout);
         return true;
@@ -337,14 +371,14 @@ int benchInside(int rounds, const QStringList &wanted) {
             return 1;
         }
         const QString list = writeList(addresses);
-        if (wants(kLines[0]) && !measure(kLines[0].title, list))
+        if (wants(kLines[0]) && !measure(kLines[0], list))
             return 1;
         if (wants(kLines[1])) {
             if (const QString why = shapeLinks(kConverters, 100); !why.isEmpty()) {
                 std::fprintf(stderr, "the links could not be shaped: %s\n", qPrintable(why));
                 return 1;
             }
-            if (!measure(kLines[1].title, list))
+            if (!measure(kLines[1], list))
                 return 1;
         }
     }
@@ -367,7 +401,7 @@ int benchInside(int rounds, const QStringList &wanted) {
             std::fprintf(stderr, "the servers behind their wires do not answer\n");
             return 1;
         }
-        if (!measure(kLines[2].title, writeList(addresses)))
+        if (!measure(kLines[2], writeList(addresses)))
             return 1;
     }
     return 0;
