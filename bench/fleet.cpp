@@ -10,7 +10,8 @@
 //             1 ms delay each way: two tap devices, a vde_switch on each and a
 //             wirefilter between them, as a converter sits behind its own line.
 // Needs root, unshare, nsenter, ip, tc, in.tftpd (tftpd-hpa) and, for the delayed
-// line, vde_switch and wirefilter (vde2). Run by hand: bench_fleet [ROUNDS] [LINE...].
+// line, vde_switch and wirefilter (vde2). Run by hand: bench_fleet [ROUNDS] [--jobs N] [LINE...],
+// N the jobs measured against one (8 unless given).
 #include "PrivateNetwork.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"
@@ -266,7 +267,7 @@ constexpr Line kLines[] = {
     {"delayed", "each converter behind a wire of its own with 1 ms delay each way (vde_switch, wirefilter):", 6},
 };
 
-int benchInside(int rounds, const QStringList &wanted) {
+int benchInside(int rounds, int jobs, const QStringList &wanted) {
     if (!onlyLoopback()) {
         std::fprintf(stderr, "not inside a private network namespace\n");
         return 1;
@@ -309,47 +310,47 @@ int benchInside(int rounds, const QStringList &wanted) {
                 kConverters, megabytes, rounds);
     std::fflush(stdout);
     const auto measure = [&](const Line &kind, const QString &list) {
-        const auto runJobs = [&](int jobs) {
+        const auto runJobs = [&](int count) {
             return runTool({QStringLiteral("update"), QStringLiteral("--devices"), list, QStringLiteral("--firmware"),
-                            firmwarePath, QStringLiteral("--jobs"), QString::number(jobs)},
+                            firmwarePath, QStringLiteral("--jobs"), QString::number(count)},
                            output);
         };
         std::vector<double> serial, parallel, ratios, serialEach, parallelEach, serialCpu, parallelCpu;
         long peakSerial = 0, peakParallel = 0;
         for (int round = 0; round < rounds; ++round) {
             const std::optional<ToolRun> one = runJobs(1);
-            const std::optional<ToolRun> eight = runJobs(8);
-            if (!one || !eight) {
+            const std::optional<ToolRun> many = runJobs(jobs);
+            if (!one || !many) {
                 QFile table(output);
                 table.open(QIODevice::ReadOnly);
                 std::fprintf(stderr, "a run failed:\n%s\n", table.readAll().constData());
                 return false;
             }
             serial.push_back(one->seconds);
-            parallel.push_back(eight->seconds);
-            ratios.push_back(one->seconds / eight->seconds);
+            parallel.push_back(many->seconds);
+            ratios.push_back(one->seconds / many->seconds);
             serialEach.push_back(one->converterSeconds);
-            parallelEach.push_back(eight->converterSeconds);
+            parallelEach.push_back(many->converterSeconds);
             serialCpu.push_back(one->cpuSeconds);
-            parallelCpu.push_back(eight->cpuSeconds);
+            parallelCpu.push_back(many->cpuSeconds);
             peakSerial = std::max(peakSerial, one->peakKiB);
-            peakParallel = std::max(peakParallel, eight->peakKiB);
+            peakParallel = std::max(peakParallel, many->peakKiB);
         }
         QStringList each;
         for (double r : ratios)
             each << QString::number(r, 'f', 2);
         std::printf("%s\n", kind.title);
         // A converter's own time staying put as jobs are added means they overlap
-        // fully; 16 converters on 8 jobs are then two waves, at most 8x.
-        const auto line = [](int jobs, const std::vector<double> &wall, double own, double cpu, long peak) {
+        // fully; 16 converters on 8 jobs are then two waves, at most 8x, on 16 one wave.
+        const auto line = [](int count, const std::vector<double> &wall, double own, double cpu, long peak) {
             std::printf("  --jobs %d: %.2f s (median), %.2f s a converter, tool CPU %.2f s, peak memory %.1f MB\n",
-                        jobs, median(wall), own, cpu, peak / 1024.0);
+                        count, median(wall), own, cpu, peak / 1024.0);
         };
         line(1, serial, median(serialEach), median(serialCpu), peakSerial);
-        line(8, parallel, median(parallelEach), median(parallelCpu), peakParallel);
-        std::printf("  speed-up: %.2fx (median of the rounds' ratios %s; goal >= %.1fx); peak memory %s the 40 MB "
-                    "goal\n",
-                    median(ratios), qPrintable(each.join(QStringLiteral(", "))), kind.goal,
+        line(jobs, parallel, median(parallelEach), median(parallelCpu), peakParallel);
+        const QString goal = jobs == 8 ? QStringLiteral("; goal >= %1x").arg(kind.goal, 0, 'f', 1) : QString();
+        std::printf("  speed-up: %.2fx (median of the rounds' ratios %s%s); peak memory %s the 40 MB goal\n",
+                    median(ratios), qPrintable(each.join(QStringLiteral(", "))), qPrintable(goal),
                     std::max(peakSerial, peakParallel) < 40 * 1024 ? "within" : "OVER");
         std::fflush(stdout);
         return true;
@@ -411,25 +412,36 @@ int benchInside(int rounds, const QStringList &wanted) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-    const int rounds = arguments.isEmpty() ? 3 : std::max(1, arguments.takeFirst().toInt());
-    for (const QString &a : arguments) {
-        if (std::none_of(std::begin(kLines), std::end(kLines),
-                         [&](const Line &l) { return a == QLatin1String(l.name); })) {
-            std::fprintf(stderr, "usage: bench_fleet [ROUNDS] [loopback|shaped|delayed]...\n");
-            return 2;
-        }
+    QStringList lines = app.arguments().mid(1);
+    bool numbered = false;
+    const int first = lines.isEmpty() ? 0 : lines.first().toInt(&numbered);
+    const int rounds = numbered ? std::max(1, first) : 3;
+    if (numbered)
+        lines.removeFirst();
+    int jobs = 8;
+    if (const qsizetype at = lines.indexOf(QStringLiteral("--jobs")); at >= 0) {
+        jobs = at + 1 < lines.size() ? lines[at + 1].toInt() : 0;
+        lines.remove(at, qMin<qsizetype>(2, lines.size() - at));
+    }
+    const bool known = std::all_of(lines.begin(), lines.end(), [](const QString &a) {
+        return std::any_of(std::begin(kLines), std::end(kLines),
+                           [&](const Line &l) { return a == QLatin1String(l.name); });
+    });
+    if (!known || jobs < 2 || jobs > 64) {
+        std::fprintf(stderr, "usage: bench_fleet [ROUNDS] [--jobs 2-64] [loopback|shaped|delayed]...\n");
+        return 2;
     }
     if (qEnvironmentVariableIsSet(kInsideMarker))
-        return benchInside(rounds, arguments);
+        return benchInside(rounds, jobs, lines);
     if (const QString why = privateNetworkUnavailable(); !why.isEmpty()) {
         std::fprintf(stderr, "bench_fleet: %s\n", qPrintable(why));
         return 2;
     }
     QByteArray output;
     // A round on the delayed line takes about a minute.
-    const int code = runSelfInPrivateNetwork(kInsideMarker, QStringList{QString::number(rounds)} + arguments,
-                                             60000 + rounds * 180000, &output);
+    const int code = runSelfInPrivateNetwork(
+        kInsideMarker, QStringList{QString::number(rounds), QStringLiteral("--jobs"), QString::number(jobs)} + lines,
+        60000 + rounds * 180000, &output);
     std::fputs(output.constData(), stdout);
     return code;
 }
