@@ -231,7 +231,7 @@ private:
     QString m_failure;
 };
 
-// Up to ten seconds for every address to answer an echo over its line.
+// Up to ten seconds for each address to answer an echo over its line.
 bool answering(const QStringList &addresses) {
     for (const QString &address : addresses) {
         IcmpPinger pinger;

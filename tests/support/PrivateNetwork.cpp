@@ -106,8 +106,8 @@ AddressTftpServer::AddressTftpServer(const QString &address, quint16 port, const
                          : QStringLiteral("/proc/net/udp")) {
     // The server drops to an unprivileged user, which must create files here.
     QFile::setPermissions(m_root.path(), QFile::Permissions(0x7777));
-    const QStringList arguments = {"-L", "-a",         QStringLiteral("%1:%2").arg(address).arg(port), "-c", "-p",
-                                   "-s", m_root.path()};
+    const QString listen = QStringLiteral("%1:%2").arg(address).arg(port);
+    const QStringList arguments = {"-L", "-a", listen, "-c", "-p", "-s", m_root.path()};
     if (network)
         m_process.start(QStringLiteral("nsenter"), network->inside(kServer, arguments));
     else
