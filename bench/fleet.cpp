@@ -51,7 +51,7 @@ struct ToolRun {
     double seconds = 0;
     long peakKiB = 0;
     double cpuSeconds = 0;
-    double converterSeconds = 0; // the mean of the table's seconds, each converter's own time
+    double converterSeconds = 0; // the mean of the table's seconds (tenths), each converter's own time
 };
 
 // The mean of the seconds column of the tool's table ("address configuration result seconds message").
