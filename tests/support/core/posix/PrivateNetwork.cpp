@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <csignal>
 #include <unistd.h>
 
@@ -60,11 +61,57 @@ int runSelfInPrivateNetwork(const char *marker, const QStringList &arguments, in
                       timeoutMs, output);
 }
 
-AddressTftpServer::AddressTftpServer(const QString &address, quint16 port) : m_address(address), m_port(port) {
+HeldNetwork::HeldNetwork() {
+    const QString own = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
+    // Bounded: the holder goes by itself should this process die without stopping it.
+    m_holder.start(QStringLiteral("unshare"), {"--net", "sleep", "3600"});
+    if (!m_holder.waitForStarted(5000)) {
+        m_failure = QStringLiteral("cannot start unshare --net: ") + m_holder.errorString();
+        return;
+    }
+    // unshare makes the namespace, then execs sleep in the same process.
+    const QString path = QStringLiteral("/proc/%1/ns/net").arg(m_holder.processId());
+    QString entered;
+    for (int tries = 0; tries < 500 && m_holder.state() == QProcess::Running; ++tries) {
+        entered = QFileInfo(path).symLinkTarget();
+        if (!entered.isEmpty() && entered != own)
+            break;
+        QThread::msleep(10);
+    }
+    if (entered.isEmpty() || entered == own) {
+        m_failure = QStringLiteral("the second namespace did not appear");
+        return;
+    }
+    QByteArray output;
+    if (runCommand(QStringLiteral("nsenter"), inside(QStringLiteral("ip"), {"link", "set", "lo", "up"}), 10000,
+                   &output) != 0)
+        m_failure = QStringLiteral("cannot set lo up in the second namespace: ") + QString::fromLocal8Bit(output);
+}
+
+HeldNetwork::~HeldNetwork() {
+    if (m_holder.processId() > 0)
+        ::kill(pid_t(m_holder.processId()), SIGTERM);
+    if (!m_holder.waitForFinished(2000))
+        m_holder.kill();
+    m_holder.waitForFinished(2000);
+}
+
+QStringList HeldNetwork::inside(const QString &program, const QStringList &arguments) const {
+    return QStringList{QStringLiteral("--net=/proc/%1/ns/net").arg(m_holder.processId()), program} + arguments;
+}
+
+AddressTftpServer::AddressTftpServer(const QString &address, quint16 port, const HeldNetwork *network)
+    : m_address(address), m_port(port),
+      m_udpTable(network ? QStringLiteral("/proc/%1/net/udp").arg(network->holderPid())
+                         : QStringLiteral("/proc/net/udp")) {
     // The server drops to an unprivileged user, which must create files here.
     QFile::setPermissions(m_root.path(), QFile::Permissions(0x7777));
-    m_process.start(kServer,
-                    {"-L", "-a", QStringLiteral("%1:%2").arg(address).arg(port), "-c", "-p", "-s", m_root.path()});
+    const QString listen = QStringLiteral("%1:%2").arg(address).arg(port);
+    const QStringList arguments = {"-L", "-a", listen, "-c", "-p", "-s", m_root.path()};
+    if (network)
+        m_process.start(QStringLiteral("nsenter"), network->inside(kServer, arguments));
+    else
+        m_process.start(kServer, arguments);
 }
 
 AddressTftpServer::~AddressTftpServer() {
@@ -82,7 +129,7 @@ bool AddressTftpServer::listening() const {
     for (qsizetype i = octets.size() - 1; i >= 0; --i)
         local += QStringLiteral("%1").arg(octets[i].toInt(), 2, 16, QLatin1Char('0'));
     local += QStringLiteral(":%1").arg(m_port, 4, 16, QLatin1Char('0'));
-    return fileBytes(QStringLiteral("/proc/net/udp")).contains((" " + local.toUpper() + " ").toLatin1());
+    return fileBytes(m_udpTable).contains((" " + local.toUpper() + " ").toLatin1());
 }
 
 QByteArray AddressTftpServer::file(const QString &name) const {
