@@ -293,8 +293,7 @@ void writeEdsFile(const UComon &state, const QStringList &texts, const QString &
     // What the SDO server table's own checks refuse, no export writes: the
     // objects it may name lie apart from those the writer makes itself (0x1000,
     // 0x1400..0x1A1F, 0x7000..0x707F).
-    if (const std::optional<QString> refused =
-            checkEditorFile(EditorGroups::sdoServer(), state.File_ParGen, state.File_SDO_Server_Access, texts))
+    if (const std::optional<QString> refused = checkEditorFile(EditorGroups::sdoServer(), state.Folder_Project, texts))
         throw CqError(*refused);
     // The PDO table is read leniently (an absent attribute takes its default),
     // but a row its editor refuses (a COB-ID past 0x7FF, a byte outside the
@@ -302,7 +301,7 @@ void writeEdsFile(const UComon &state, const QStringList &texts, const QString &
     // is left to the lenient reader.
     std::optional<QString> pdoRefused;
     try {
-        pdoRefused = checkEditorFile(EditorGroups::pdo(), state.File_ParGen, state.File_PDO_Access, texts);
+        pdoRefused = checkEditorFile(EditorGroups::pdo(), state.Folder_Project, texts);
     } catch (const CqError &) {
     }
     if (pdoRefused)

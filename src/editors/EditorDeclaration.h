@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/CanDirection.h"
+#include "editors/DataArea.h"
 #include "editors/EditorFile.h"
 #include "editors/TableChecks.h"
 
@@ -44,13 +45,6 @@ struct EditorExtraButton {
 struct EditorButtonHint {
     QString button;
     int hint = -1;
-};
-
-// A data area whose size comes from the parameter file: the element and the
-// size taken when the file, the element or an integer text is missing.
-struct DataArea {
-    QString element;
-    qint32 fallback = 500;
 };
 
 // The main-window button that opens an editor.
@@ -98,8 +92,6 @@ struct EditorDeclaration {
 
     EditorButton button;
     bool relabel = false; // Change_Language re-applies its texts
-
-    bool isBuilt() const { return !windowClass.isEmpty(); }
 };
 
 // The first failing check over the used rows of every table, tables in order.
@@ -109,11 +101,12 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
 void resetEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
 // Applies the sizes to tables already cleared (the lists they bound).
 void prepareEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
-// The editor file at filePath loaded and validated as the window's OK would, with
-// the data-area sizes of the parameter file at parGenPath: the message of the
-// first failure, nothing when the rows pass or there is no file. Throws CqError
-// when a file cannot be read or is refused.
-std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &parGenPath,
-                                       const QString &filePath, const QStringList &texts);
+// The editor's file in a configuration folder loaded and validated as the
+// window's OK would, with the data-area sizes of the folder's ParGen.xml (a byte
+// map with its frame file): the message of the first failure, nothing when the
+// rows pass or there is no file. Throws CqError when a file cannot be read or is
+// refused.
+std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &folder,
+                                       const QStringList &texts);
 // The first failing check of the tables, each with its rules, tables in order.
 std::optional<RowFailure> validateTables(const EditorFile &file, const QList<TableRules> &rules);

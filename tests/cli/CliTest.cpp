@@ -228,6 +228,33 @@ TEST_F(CliFolder, CheckFindsAPositionTheByteMapUsesTwice) {
                                      "in COB ID 0x181 in Byte 1\n");
 }
 
+// A byte map places the bytes of its frames: without the frame file nothing of it
+// would be read, whether it is whole or broken, so check must not call it OK.
+TEST_F(CliFolder, CheckRefusesAByteMapWhoseFrameFileIsMissing) {
+    struct Case {
+        const char *info;
+        QByteArray bytes;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"Receive_Info.xml", "<Receive_Frames_Info><row B1=\"1\"",
+         "Receive_Info.xml: not checked: it needs Receive_Frame.xml, which is missing\n"},
+        {"Receive_Info.xml", "<Receive_Frames_Info/>",
+         "Receive_Info.xml: not checked: it needs Receive_Frame.xml, which is missing\n"},
+        {"Send_Info.xml", "<Send_Frames_Info><row B1=\"x\"/></Send_Frames_Info>",
+         "Send_Info.xml: not checked: it needs Send_Frame.xml, which is missing\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        writeBytes(path(QLatin1String(c.info)), c.bytes);
+        const CliRun run = runCli({QStringLiteral("check"), folder});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out.toStdString(), c.line);
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        QFile::remove(path(QLatin1String(c.info)));
+    }
+}
+
 // Texts come from the language file beside the tool; an unknown language keeps English.
 TEST_F(CliFolder, OptionsTakeTheirValueAfterAnEqualsSignAndDoubleDashEndsThem) {
     writeParGen(QStringLiteral("456"));

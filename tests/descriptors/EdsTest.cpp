@@ -388,9 +388,7 @@ TEST_F(EdsExport, SdoRowsPassTheEditorsChecksFirst) {
         writeSdo(read, {});
         EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }), message);
         EXPECT_FALSE(QFile::exists(out));
-        EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), state.File_ParGen, state.File_SDO_Server_Access,
-                                  state.Text_Table),
-                  message);
+        EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), state.Folder_Project, state.Text_Table), message);
     }
     writeSdo("<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\" " + row, {});
     writeEdsFile(state, state.Text_Table, out, at(0, 15));
@@ -415,7 +413,7 @@ TEST_F(EdsExport, CheckAndExportRefuseTheSameFiles) {
     const QString pdoFault = "Error row 1!! [Receive PDO] COB-ID must be between 0x000 and 0x7FF";
     EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }).toStdString(),
               pdoFault.toStdString());
-    EXPECT_EQ(checkEditorFile(EditorGroups::pdo(), folder, state.Text_Table), pdoFault);
+    EXPECT_EQ(checkConfiguredEditor(EditorGroups::pdo(), folder, state.Text_Table), pdoFault);
     EXPECT_FALSE(QFile::exists(out));
 
     QFile::remove(state.File_PDO_Access);
@@ -427,7 +425,7 @@ TEST_F(EdsExport, CheckAndExportRefuseTheSameFiles) {
                              "0x01 with different N Byte (1 and 2)";
     EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }),
               QDir::toNativeSeparators(state.File_SDO_Server_Access) + ": " + twoSizes + "; no EDS file was written");
-    EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), folder, state.Text_Table), twoSizes);
+    EXPECT_EQ(checkConfiguredEditor(EditorGroups::sdoServer(), folder, state.Text_Table), twoSizes);
     EXPECT_FALSE(QFile::exists(out));
 }
 

@@ -18,7 +18,7 @@ QList<qint32> fallbacks(const EditorDeclaration &d) {
     return sizes;
 }
 
-// Every built editor's checks resolve their attribute names, its file lies in the
+// Every editor's checks resolve their attribute names, its file lies in the
 // configuration folder under its declared name, and an empty file validates.
 TEST(EditorRegistry, EveryDeclarationIsComplete) {
     QTemporaryDir dir;
@@ -27,7 +27,7 @@ TEST(EditorRegistry, EveryDeclarationIsComplete) {
     QDir(state.Projects_Folder).mkdir("X");
     state.setActiveProject("X");
     state.Set_Files();
-    for (const EditorDeclaration *d : EditorRegistry::built()) {
+    for (const EditorDeclaration *d : EditorRegistry::all()) {
         SCOPED_TRACE(d->windowClass.toStdString());
         EXPECT_FALSE(d->objectName.isEmpty());
         EXPECT_TRUE(d->clientSize.isValid());
