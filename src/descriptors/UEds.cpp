@@ -41,7 +41,7 @@ public:
             m_lines << QString();
     }
     void add(const QStringList &lines) { m_lines << lines; }
-    QString text() const { return m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
+    QString text() const { return crlfText(m_lines); }
 
 private:
     QStringList m_lines;
