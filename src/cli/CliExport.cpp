@@ -3,6 +3,7 @@
 #include "base/UComon.h"
 #include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
+#include "editors/EditorGroups.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,8 +48,8 @@ int runExportEds(CliContext &c) {
         return ExitUnreadable;
     const UComon state = configurationState(c, folder);
     // Either table may be missing (an empty one), but not unreadable; ParGen.xml sizes the SDO checks.
-    if (!readableInput(c, state.File_PDO_Access, false) || !readableInput(c, state.File_SDO_Server_Access, false) ||
-        !readableInput(c, state.File_ParGen, false))
+    if (!readableInput(c, EditorGroups::pdo().path(state), false) ||
+        !readableInput(c, EditorGroups::sdoServer().path(state), false) || !readableInput(c, state.File_ParGen, false))
         return ExitUnreadable;
     // The name is used as given, as the EDS button's save dialog does.
     const QString target = c.args.at(1);

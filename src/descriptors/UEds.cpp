@@ -308,7 +308,7 @@ void writeEdsFile(const UComon &state, const QStringList &texts, const QString &
         throw CqError(*pdoRefused);
     EdsInputs inputs;
     try {
-        inputs = Eds::readInputs(state.File_PDO_Access, state.File_SDO_Server_Access);
+        inputs = Eds::readInputs(EditorGroups::pdo().path(state), EditorGroups::sdoServer().path(state));
     } catch (const CqError &e) {
         throw CqError(e.message() + QStringLiteral("; no EDS file was written"));
     }

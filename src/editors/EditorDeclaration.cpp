@@ -1,10 +1,15 @@
 #include "editors/EditorDeclaration.h"
 
+#include "base/UComon.h"
 #include "editors/ByteMap.h"
 #include "editors/DataAreas.h"
 #include "editors/RawCan.h"
 
 #include <QDir>
+
+QString EditorDeclaration::path(const UComon &state) const {
+    return QDir(state.Folder_Project).filePath(fileName);
+}
 
 EditorFrameTexts blockTexts(int block, bool rowButtons, bool tabs, int deleteConfirm) {
     EditorFrameTexts t;

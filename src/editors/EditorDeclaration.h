@@ -74,10 +74,10 @@ struct EditorDeclaration {
     QList<EditorButtonHint> buttonHints;
 
     EditorFormat format;
-    // The editor file's path within the state (one of the File_ items).
-    std::function<QString(const UComon &)> path;
-    // The file name in a configuration folder (for the command-line check).
+    // The editor's file in a configuration folder; the one place its name is spelt.
     QString fileName;
+    // The file in the state's active configuration.
+    QString path(const UComon &state) const;
 
     // Sizes read on every show, in this order; handed to prepare and rules.
     QList<DataArea> dataAreas;
