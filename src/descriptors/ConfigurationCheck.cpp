@@ -115,7 +115,7 @@ QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringLis
     }
     // Every editor, so an editor the registry gains is checked without a change here.
     for (const EditorDeclaration *declaration : EditorRegistry::all()) {
-        if (declaration->fileName.isEmpty() || presence(dir.filePath(declaration->fileName)) != FilePresence::Readable)
+        if (presence(dir.filePath(declaration->fileName)) != FilePresence::Readable)
             continue;
         // A broken ParGen.xml has its own line; the editors that do not need it are still checked.
         const CheckVerdict verdict =
