@@ -351,6 +351,23 @@ TEST_F(CliFolder, CheckReportsABrokenParameterFileOnItsOwnLine) {
               "Receive_Frame.xml: OK\n");
 }
 
+// A ParGen.xml that cannot be read at all is reported on standard error, and the
+// editors that take their sizes from it are not checked against the defaults.
+TEST_F(CliFolder, CheckDoesNotSizeEditorsByAParameterFileItCannotRead) {
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ParGen.xml"))));
+    writeEditorFile(QStringLiteral("TFSetAccess"), kSetAccessRow);
+    writeBytes(path(QStringLiteral("Receive_Frame.xml")),
+               "<PROFINET_to_Receive_CAN><Receive_Frames>"
+               "<row Cob_Id=\"0x181\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+               "</Receive_Frames></PROFINET_to_Receive_CAN>");
+    const CliRun run = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("ParGen.xml: Is a directory"))) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(),
+              "Modbus_Access.xml: not checked: it takes its data-area sizes from ParGen.xml, which could not be read\n"
+              "Receive_Frame.xml: OK\n");
+}
+
 // What cannot be read at all exits with 2, what was read and refused with 1; every error names the tool first.
 // (A file the system will not let the tool read: CliSystemTest.cpp.)
 TEST_F(CliFolder, ExitCodesTellUnreadableFromRefusedInputs) {
