@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    for (const EditorDeclaration *editor : EditorRegistry::built()) {
+    for (const EditorDeclaration *editor : EditorRegistry::all()) {
         if (editor->body == EditorBodyKind::Grid)
             fuzzEditorFile(*editor, bytes);
     }

@@ -16,7 +16,7 @@ class TFAdvanceFunctions;
 class EditorFrame;
 
 // The program's windows, created once at start-up in this order and kept until
-// it ends. A window not built into this program stays null.
+// it ends; null until it is created.
 struct TWindows {
     TFVelmoraneFirmWare *FVelmoraneFirmWare = nullptr;
     TFNew_Project *FNew_Project = nullptr;

@@ -59,11 +59,9 @@ QStringList creationOrder() {
         }
     };
     placeAfter(nullptr);
-    for (const EditorDeclaration &d : EditorRegistry::all()) {
-        if (!d.isBuilt())
-            continue;
-        order << d.windowClass;
-        placeAfter(d.windowClass.toLatin1().constData());
+    for (const EditorDeclaration *d : EditorRegistry::all()) {
+        order << d->windowClass;
+        placeAfter(d->windowClass.toLatin1().constData());
     }
     return order;
 }
@@ -87,7 +85,7 @@ QStringList relabelOrder() {
     QStringList order;
     for (const FixedWindow *w : fixed)
         order << QLatin1String(w->windowClass);
-    for (const EditorDeclaration *d : EditorRegistry::built()) {
+    for (const EditorDeclaration *d : EditorRegistry::all()) {
         if (d->relabel)
             order << d->windowClass;
     }
@@ -108,7 +106,7 @@ const QList<HiddenButton> &hiddenButtons() {
                 if (row.place == ExportPlace::HiddenButton && n == QLatin1String(row.objectName))
                     list.append({n, row.caption, row.hint, nullptr, &row});
             }
-            for (const EditorDeclaration *d : EditorRegistry::built()) {
+            for (const EditorDeclaration *d : EditorRegistry::all()) {
                 if (d->button.objectName == n)
                     list.append({n, d->button.caption, d->button.hint, d, nullptr});
             }

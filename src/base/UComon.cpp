@@ -30,22 +30,6 @@ void UComon::settleActiveProject() {
 void UComon::Set_Files() {
     const QDir dir(Folder_Project);
     File_ParGen = dir.filePath(QStringLiteral("ParGen.xml"));
-    File_Receive_Frame = dir.filePath(QStringLiteral("Receive_Frame.xml"));
-    File_Receive_Info = dir.filePath(QStringLiteral("Receive_Info.xml"));
-    File_Send_Frame = dir.filePath(QStringLiteral("Send_Frame.xml"));
-    File_Send_Info = dir.filePath(QStringLiteral("Send_Info.xml"));
-    File_Modbus_TCP_Master_Access = dir.filePath(QStringLiteral("Modbus_TCP_Master_Access.xml"));
-    File_Set_Access = dir.filePath(QStringLiteral("Modbus_Access.xml"));
-    File_SDO_Server_Access = dir.filePath(QStringLiteral("SDO_Server_Access.xml"));
-    File_SDO_Client_Access = dir.filePath(QStringLiteral("SDO_Client_Access.xml"));
-    File_PDO_Access = dir.filePath(QStringLiteral("PDO_Access.xml"));
-    File_Node_Guard = dir.filePath(QStringLiteral("Node_Guarding.xml"));
-    File_ReStart_Devices = dir.filePath(QStringLiteral("ReStart_Devices.xml"));
-    File_Receive_NMEA = dir.filePath(QStringLiteral("Receive_NMEA_2000.xml"));
-    File_Transmit_NMEA = dir.filePath(QStringLiteral("Transmit_NMEA_2000.xml"));
-    File_Receive_J1939 = dir.filePath(QStringLiteral("Receive_J1939.xml"));
-    File_Transmit_J1939 = dir.filePath(QStringLiteral("Transmit_J1939.xml"));
-    File_DMX_Default_Values = dir.filePath(QStringLiteral("DMX_Default_Values.xml"));
 }
 
 QString UComon::settingsPath() const {

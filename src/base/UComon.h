@@ -57,25 +57,9 @@ public:
     bool enable_jump_field_tables = false;
     bool Double_Click_Auto_Size = false;
 
-    // Configuration file paths derived by Set_Files from the active folder.
+    // The parameter file of the active configuration, derived by Set_Files; an
+    // editor's file comes from its declaration.
     QString File_ParGen;
-    QString File_Receive_Frame;
-    QString File_Receive_Info;
-    QString File_Send_Frame;
-    QString File_Send_Info;
-    // Editor files of the table editors of the sibling models.
-    QString File_Modbus_TCP_Master_Access;
-    QString File_Set_Access;
-    QString File_SDO_Server_Access;
-    QString File_SDO_Client_Access;
-    QString File_PDO_Access;
-    QString File_Node_Guard;
-    QString File_ReStart_Devices;
-    QString File_Receive_NMEA;
-    QString File_Transmit_NMEA;
-    QString File_Receive_J1939;
-    QString File_Transmit_J1939;
-    QString File_DMX_Default_Values;
     void Set_Files();
 
     // One copied grid row of the table editors.

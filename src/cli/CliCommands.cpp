@@ -302,8 +302,8 @@ bool isConfigurationFolder(CliContext &c, const QString &folder) {
     const QDir dir(folder);
     if (dir.exists(QStringLiteral("ParGen.xml")))
         return true;
-    for (const EditorDeclaration *declaration : EditorRegistry::built())
-        if (!declaration->fileName.isEmpty() && dir.exists(declaration->fileName))
+    for (const EditorDeclaration *declaration : EditorRegistry::all())
+        if (dir.exists(declaration->fileName))
             return true;
     printError(c.err, QStringLiteral("%1: holds none of a configuration's files (ParGen.xml or an editor's file)")
                           .arg(shownPath(folder)));

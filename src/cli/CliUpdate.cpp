@@ -254,7 +254,7 @@ QStringList runFiles(const CliContext &c, const QList<DeviceEntry> &devices, con
         const UComon state = configurationState(c, d.folder);
         files << state.File_ParGen << USaveBincc::imagePath(state);
         const QDir folder(d.folder);
-        for (const EditorDeclaration *declaration : EditorRegistry::built())
+        for (const EditorDeclaration *declaration : EditorRegistry::all())
             if (!declaration->fileName.isEmpty())
                 files << folder.filePath(declaration->fileName);
     }

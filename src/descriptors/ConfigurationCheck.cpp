@@ -7,9 +7,6 @@
 #include "comm/ParGenSettings.h"
 #include "descriptors/ConverterEds.h"
 #include "descriptors/UEds.h"
-#include "editors/ByteMap.h"
-#include "editors/DataAreas.h"
-#include "editors/EditorFile.h"
 #include "editors/EditorGroups.h"
 #include "editors/EditorRegistry.h"
 
@@ -82,19 +79,9 @@ bool dependsOnParGen(const EditorDeclaration &declaration) {
     return !declaration.dataAreas.isEmpty();
 }
 
-CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
-    // A byte map is checked with its frame file, as its window's OK does.
-    if (declaration.body == EditorBodyKind::ByteMap)
-        return checkByteMapFolder(RawCan::byteMapDirection(declaration), folder.path(), texts);
-    const QList<qint32> sizes =
-        dependsOnParGen(declaration)
-            ? readDataAreaSizes(folder.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas)
-            : QList<qint32>();
-    EditorFile file(declaration.format);
-    resetEditor(declaration, file, sizes);
-    file.load(folder.filePath(declaration.fileName));
-    if (const auto failure = validateEditor(declaration, file, sizes))
-        return failureText(texts, *failure);
+CheckVerdict checkConfiguredEditor(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
+    if (const CheckVerdict verdict = checkEditorFile(declaration, folder.path(), texts))
+        return verdict;
     return edsExportFault(declaration, folder);
 }
 
@@ -102,25 +89,39 @@ QString notCheckedWithoutParGen() {
     return QStringLiteral("not checked: it takes its data-area sizes from ParGen.xml, which could not be read");
 }
 
-QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringList &texts) {
+FilePresence regularFilePresence(const QString &path) {
+    return QFileInfo(path).isFile() ? FilePresence::Readable : FilePresence::Absent;
+}
+
+QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringList &texts, const PresenceOf &presence) {
     const QDir dir(folder);
     QList<FileCheck> checks;
     const QString parGen = dir.filePath(QStringLiteral("ParGen.xml"));
     bool parGenUsable = true;
-    if (QFileInfo(parGen).isFile()) {
+    switch (presence(parGen)) {
+    case FilePresence::Absent:
+        break;
+    case FilePresence::Unreadable:
+        parGenUsable = false;
+        break;
+    case FilePresence::Readable: {
         const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, texts); });
+        // Warnings follow the file's line and never make it fail.
         checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict,
                             outcome.parsed && !outcome.verdict ? parGenWarnings(parGen) : QStringList()};
         parGenUsable = outcome.parsed;
+        break;
     }
-    // Every built editor, so an editor the registry gains is checked without a change here.
-    for (const EditorDeclaration *declaration : EditorRegistry::built()) {
-        if (declaration->fileName.isEmpty() || !QFileInfo(dir.filePath(declaration->fileName)).isFile())
+    }
+    // Every editor, so an editor the registry gains is checked without a change here.
+    for (const EditorDeclaration *declaration : EditorRegistry::all()) {
+        if (presence(dir.filePath(declaration->fileName)) != FilePresence::Readable)
             continue;
+        // A broken ParGen.xml has its own line; the editors that do not need it are still checked.
         const CheckVerdict verdict =
             !parGenUsable && dependsOnParGen(*declaration)
                 ? CheckVerdict(notCheckedWithoutParGen())
-                : checkOutcome([&] { return checkEditorFile(*declaration, dir, texts); }).verdict;
+                : checkOutcome([&] { return checkConfiguredEditor(*declaration, dir, texts); }).verdict;
         checks << FileCheck{declaration->fileName, verdict, {}};
     }
     return checks;

@@ -27,8 +27,9 @@ QString notParGenRoot();
 CheckVerdict checkParGenFile(const QString &path, const QStringList &texts);
 // Editors whose rows are bounded by the data-area sizes in ParGen.xml.
 bool dependsOnParGen(const EditorDeclaration &declaration);
-// An editor's file in folder as its window's OK checks it.
-CheckVerdict checkEditorFile(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts);
+// An editor's file in folder as the configuration check judges it: as its
+// window's OK checks it, then what the EDS export would refuse of it.
+CheckVerdict checkConfiguredEditor(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts);
 // The line of an editor that needs a ParGen.xml which could not be read.
 QString notCheckedWithoutParGen();
 
@@ -49,8 +50,18 @@ struct FileCheck {
     QStringList lines() const;
 };
 
-// ParGen.xml and every built editor's file present in folder, in that order,
-// each as the command-line check reports it: a file its reader refuses fails
-// with the reader's message, and the editors that need a ParGen.xml that
-// could not be read are not checked.
-QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringList &texts);
+// Whether a file of a configuration is there to be checked.
+enum class FilePresence { Absent, Readable, Unreadable };
+// Tells what a file of the configuration is; a caller that reports the files
+// it cannot read gives its own.
+using PresenceOf = std::function<FilePresence(const QString &path)>;
+// The default: a regular file is read, anything else is taken for absent.
+FilePresence regularFilePresence(const QString &path);
+
+// ParGen.xml and every editor's file present in folder, in that order, each as
+// the command-line check reports it: a file its reader refuses fails with the
+// reader's message, and the editors that need a ParGen.xml that could not be
+// read are not checked. An unreadable file has no verdict; an unreadable
+// ParGen.xml counts as one that could not be read.
+QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringList &texts,
+                                         const PresenceOf &presence = regularFilePresence);

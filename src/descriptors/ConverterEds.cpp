@@ -234,11 +234,6 @@ Parameter sizeParameter(const QString &name, int assemblyInstance, qint32 config
             QStringLiteral("0,%1,%2").arg(ParGenSettings::MaxBytes).arg(configured)};
 }
 
-QByteArray crlfBytes(const QStringList &lines) {
-    const QString crlf = QStringLiteral("\r\n");
-    return encodeWindows1252(lines.join(crlf) + crlf);
-}
-
 } // namespace
 
 QStringList etherNetIpEdsLines(const ConverterEdsInputs &in) {
@@ -374,9 +369,9 @@ QStringList deviceNetPollWarnings(qint32 inputBytes, qint32 outputBytes) {
 }
 
 QByteArray etherNetIpEdsBytes(const ConverterEdsInputs &in) {
-    return crlfBytes(etherNetIpEdsLines(in));
+    return windows1252Lines(etherNetIpEdsLines(in));
 }
 
 QByteArray deviceNetEdsBytes(const ConverterEdsInputs &in) {
-    return crlfBytes(deviceNetEdsLines(in));
+    return windows1252Lines(deviceNetEdsLines(in));
 }

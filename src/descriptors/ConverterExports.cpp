@@ -7,6 +7,7 @@
 #include "descriptors/ConverterEds.h"
 #include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
+#include "editors/EditorGroups.h"
 
 #include <QFileInfo>
 
@@ -174,7 +175,7 @@ QString missingParGenMessage(const ExportRow &row, const QStringList &texts) {
 QStringList exportInputs(const ExportRow &row, const UComon &state) {
     QStringList files{state.File_ParGen};
     if (row.readsRuleTables)
-        files << state.File_PDO_Access << state.File_SDO_Server_Access;
+        files << EditorGroups::pdo().path(state) << EditorGroups::sdoServer().path(state);
     return files;
 }
 

@@ -225,8 +225,7 @@ QStringList gsdLines(const GsdCounts &counts) {
 }
 
 QByteArray gsdBytes(const GsdCounts &counts) {
-    const QString crlf = QStringLiteral("\r\n");
-    return encodeWindows1252(gsdLines(counts).join(crlf) + crlf);
+    return windows1252Lines(gsdLines(counts));
 }
 
 void writeGsd(const QString &path, const GsdCounts &counts) {

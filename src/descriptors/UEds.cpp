@@ -41,7 +41,7 @@ public:
             m_lines << QString();
     }
     void add(const QStringList &lines) { m_lines << lines; }
-    QString text() const { return m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
+    QString text() const { return crlfText(m_lines); }
 
 private:
     QStringList m_lines;
@@ -293,8 +293,7 @@ QByteArray edsFileBytes(const UComon &state, const QStringList &texts, const QDa
     // What the SDO server table's own checks refuse, no export writes: the
     // objects it may name lie apart from those the writer makes itself (0x1000,
     // 0x1400..0x1A1F, 0x7000..0x707F).
-    if (const std::optional<QString> refused =
-            checkEditorFile(EditorGroups::sdoServer(), state.File_ParGen, state.File_SDO_Server_Access, texts))
+    if (const std::optional<QString> refused = checkEditorFile(EditorGroups::sdoServer(), state.Folder_Project, texts))
         throw CqError(*refused);
     // The PDO table is read leniently (an absent attribute takes its default),
     // but a row its editor refuses (a COB-ID past 0x7FF, a byte outside the
@@ -302,14 +301,14 @@ QByteArray edsFileBytes(const UComon &state, const QStringList &texts, const QDa
     // is left to the lenient reader.
     std::optional<QString> pdoRefused;
     try {
-        pdoRefused = checkEditorFile(EditorGroups::pdo(), state.File_ParGen, state.File_PDO_Access, texts);
+        pdoRefused = checkEditorFile(EditorGroups::pdo(), state.Folder_Project, texts);
     } catch (const CqError &) {
     }
     if (pdoRefused)
         throw CqError(*pdoRefused);
     EdsInputs inputs;
     try {
-        inputs = Eds::readInputs(state.File_PDO_Access, state.File_SDO_Server_Access);
+        inputs = Eds::readInputs(EditorGroups::pdo().path(state), EditorGroups::sdoServer().path(state));
     } catch (const CqError &e) {
         throw CqError(e.message() + QStringLiteral("; no EDS file was written"));
     }

@@ -9,6 +9,7 @@
 #include "editors/EditorReader.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 
@@ -243,9 +244,13 @@ void ByteMap::save(const QString &path) const {
 
 std::optional<QString> checkByteMapFolder(RawCan::Direction direction, const QString &folder,
                                           const QStringList &texts) {
+    const ByteMapPaths paths = ByteMap::paths(folder, direction);
+    // Without its frames a map reads none of its own rows, so nothing of it would be checked.
+    if (!QFileInfo::exists(paths.frames))
+        return QStringLiteral("not checked: it needs %1, which is missing").arg(framesDeclaration(direction).fileName);
     ByteMap map(direction);
     try {
-        map.load(ByteMap::paths(folder, direction));
+        map.load(paths);
     } catch (const CqError &e) {
         return e.message();
     }

@@ -112,5 +112,5 @@ private:
 // The byte map of a configuration folder loaded and checked as OK would
 // check it: the first failure's text (a load error, a position outside the
 // data area with its frame's Cob-ID, or the duplicate message), nothing when
-// the pair of files passes.
+// the pair of files passes. A map whose frame file is missing fails unchecked.
 std::optional<QString> checkByteMapFolder(RawCan::Direction direction, const QString &folder, const QStringList &texts);

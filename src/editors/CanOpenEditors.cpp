@@ -1,6 +1,5 @@
 #include "editors/CanOpenEditors.h"
 
-#include "base/UComon.h"
 #include "editors/CanOpenColumns.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
@@ -213,7 +212,6 @@ EditorDeclaration sdoServer() {
     d.windowClass = QStringLiteral("TFSet_SDO_Server_Access");
     d.objectName = QStringLiteral("FSet_SDO_Server_Access");
     d.format = sdoServerFormat();
-    d.path = [](const UComon &s) { return s.File_SDO_Server_Access; };
     d.fileName = QStringLiteral("SDO_Server_Access.xml");
     // The gateway's read objects are served from its output area, written ones land in its input area.
     d.dataAreas = {{DataAreaElements::NbOutput, 500}, {DataAreaElements::NbInput, 500}};
@@ -230,7 +228,6 @@ EditorDeclaration sdoClient() {
     d.windowClass = QStringLiteral("TFSet_SDO_Client_Access");
     d.objectName = QStringLiteral("FSet_SDO_Client_Access");
     d.format = sdoClientFormat();
-    d.path = [](const UComon &s) { return s.File_SDO_Client_Access; };
     d.fileName = QStringLiteral("SDO_Client_Access.xml");
     d.dataAreas = {{DataAreaElements::NbInput, 500}, {DataAreaElements::NbOutput, 500}};
     d.rules = [](const EditorFormat &f, const QList<qint32> &sizes) -> QList<TableRules> {
@@ -247,7 +244,6 @@ EditorDeclaration pdo() {
     d.windowClass = QStringLiteral("TFSet_PDO_Access");
     d.objectName = QStringLiteral("FSet_PDO_Access");
     d.format = pdoFormat();
-    d.path = [](const UComon &s) { return s.File_PDO_Access; };
     d.fileName = QStringLiteral("PDO_Access.xml");
     d.dataAreas = {{DataAreaElements::NbInput, 500}, {DataAreaElements::NbOutput, 500}};
     d.rules = [](const EditorFormat &f, const QList<qint32> &sizes) -> QList<TableRules> {
@@ -267,7 +263,6 @@ EditorDeclaration nodeGuard() {
     d.texts = blockTexts(2300, true, false, 2315);
     d.insertDelete = true;
     d.format = nodeGuardFormat();
-    d.path = [](const UComon &s) { return s.File_Node_Guard; };
     d.fileName = QStringLiteral("Node_Guarding.xml");
     d.rules = [](const EditorFormat &f, const QList<qint32> &) -> QList<TableRules> {
         Rules r(f.tables.at(0), 2311);
@@ -287,7 +282,6 @@ EditorDeclaration restartDevices() {
     d.extraButtons = {restartButton("Btn_SelectAll", 2404, "Select All"),
                       restartButton("Btn_ClearAll", 2405, "Clear All")};
     d.format = restartFormat();
-    d.path = [](const UComon &s) { return s.File_ReStart_Devices; };
     d.fileName = QStringLiteral("ReStart_Devices.xml");
     // No rules: OK saves all 127 rows as they are.
     d.button = {QStringLiteral("Btn_ReStart_Devices_CANopen"), 58, 59};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ParGenNames.h"
-#include "editors/EditorDeclaration.h"
+#include "editors/DataArea.h"
 
 #include <QList>
 #include <QString>

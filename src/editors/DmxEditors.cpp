@@ -1,6 +1,5 @@
 #include "editors/EditorGroups.h"
 
-#include "base/UComon.h"
 #include "editors/EditorColumns.h"
 
 namespace EditorGroups {
@@ -41,7 +40,6 @@ EditorDeclaration dmxDefaults() {
     d.clientSize = QSize(475, 337);
     d.texts = blockTexts(1400);
     d.format = dmxFormat();
-    d.path = [](const UComon &s) { return s.File_DMX_Default_Values; };
     d.fileName = QStringLiteral("DMX_Default_Values.xml");
     d.rules = [](const EditorFormat &format, const QList<qint32> &) {
         return QList<TableRules>{Rules(format.tables.at(0), 1407).range("Default_Value", 0, 255, 1408).done()};

@@ -1,6 +1,15 @@
 #include "editors/EditorDeclaration.h"
 
+#include "base/UComon.h"
+#include "editors/ByteMap.h"
 #include "editors/DataAreas.h"
+#include "editors/RawCan.h"
+
+#include <QDir>
+
+QString EditorDeclaration::path(const UComon &state) const {
+    return QDir(state.Folder_Project).filePath(fileName);
+}
 
 EditorFrameTexts blockTexts(int block, bool rowButtons, bool tabs, int deleteConfirm) {
     EditorFrameTexts t;
@@ -25,12 +34,20 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
     return validateTables(file, declaration.rules(file.format(), sizes));
 }
 
-std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &parGenPath,
-                                       const QString &filePath, const QStringList &texts) {
-    const QList<qint32> sizes = readDataAreaSizes(parGenPath, declaration.dataAreas);
+std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &folder,
+                                       const QStringList &texts) {
+    // A byte map is checked with its frame file, as its window's OK does.
+    if (declaration.body == EditorBodyKind::ByteMap)
+        return checkByteMapFolder(RawCan::byteMapDirection(declaration), folder, texts);
+    const QDir dir(folder);
+    // An editor that takes no size from ParGen.xml does not read it, so a broken one does not stop it.
+    const QList<qint32> sizes =
+        declaration.dataAreas.isEmpty()
+            ? QList<qint32>()
+            : readDataAreaSizes(dir.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas);
     EditorFile file(declaration.format);
     resetEditor(declaration, file, sizes);
-    file.load(filePath);
+    file.load(dir.filePath(declaration.fileName));
     if (const auto failure = validateEditor(declaration, file, sizes))
         return failureText(texts, *failure);
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/CanDirection.h"
+#include "editors/DataArea.h"
 #include "editors/EditorFile.h"
 #include "editors/TableChecks.h"
 
@@ -46,13 +47,6 @@ struct EditorButtonHint {
     int hint = -1;
 };
 
-// A data area whose size comes from the parameter file: the element and the
-// size taken when the file, the element or an integer text is missing.
-struct DataArea {
-    QString element;
-    qint32 fallback = 500;
-};
-
 // The main-window button that opens an editor.
 struct EditorButton {
     QString objectName;
@@ -80,10 +74,10 @@ struct EditorDeclaration {
     QList<EditorButtonHint> buttonHints;
 
     EditorFormat format;
-    // The editor file's path within the state (one of the File_ items).
-    std::function<QString(const UComon &)> path;
-    // The file name in a configuration folder (for the command-line check).
+    // The editor's file in a configuration folder; the one place its name is spelt.
     QString fileName;
+    // The file in the state's active configuration.
+    QString path(const UComon &state) const;
 
     // Sizes read on every show, in this order; handed to prepare and rules.
     QList<DataArea> dataAreas;
@@ -98,8 +92,6 @@ struct EditorDeclaration {
 
     EditorButton button;
     bool relabel = false; // Change_Language re-applies its texts
-
-    bool isBuilt() const { return !windowClass.isEmpty(); }
 };
 
 // The first failing check over the used rows of every table, tables in order.
@@ -109,11 +101,12 @@ std::optional<RowFailure> validateEditor(const EditorDeclaration &declaration, c
 void resetEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
 // Applies the sizes to tables already cleared (the lists they bound).
 void prepareEditor(const EditorDeclaration &declaration, EditorFile &file, const QList<qint32> &sizes);
-// The editor file at filePath loaded and validated as the window's OK would, with
-// the data-area sizes of the parameter file at parGenPath: the message of the
-// first failure, nothing when the rows pass or there is no file. Throws CqError
-// when a file cannot be read or is refused.
-std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &parGenPath,
-                                       const QString &filePath, const QStringList &texts);
+// The editor's file in a configuration folder loaded and validated as the
+// window's OK would, with the data-area sizes of the folder's ParGen.xml (a byte
+// map with its frame file): the message of the first failure, nothing when the
+// rows pass or there is no file. Throws CqError when a file cannot be read or is
+// refused.
+std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, const QString &folder,
+                                       const QStringList &texts);
 // The first failing check of the tables, each with its rules, tables in order.
 std::optional<RowFailure> validateTables(const EditorFile &file, const QList<TableRules> &rules);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/EditorFormat.h"
 #include "editors/EditorTable.h"
 
 #include <QByteArray>
@@ -7,13 +8,6 @@
 #include <QString>
 #include <memory>
 #include <vector>
-
-// The format of one editor file and the tables it holds.
-struct EditorFormat {
-    QString root;
-    QString versionComment;        // written at document level after the root; empty = none
-    QList<TableDefinition> tables; // in file order
-};
 
 // The tables of one editor together with its file: load fills the grids from a
 // file, save writes the used rows back with every cell text unchanged.

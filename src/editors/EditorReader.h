@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/EditorFile.h"
+#include "editors/EditorFormat.h"
 
 #include <QHash>
 #include <QList>

@@ -6,7 +6,7 @@ namespace EditorRegistry {
 
 namespace {
 
-QList<EditorDeclaration> makeAll() {
+QList<EditorDeclaration> makeDeclarations() {
     using namespace EditorGroups;
     // Creation order of the editors among the program's windows.
     return {setAccess(),       receiveNmea(), transmitNmea(), sdoServer(),     sdoClient(),        pdo(),
@@ -16,24 +16,21 @@ QList<EditorDeclaration> makeAll() {
 
 } // namespace
 
-const QList<EditorDeclaration> &all() {
-    static const QList<EditorDeclaration> editors = makeAll();
+const QList<const EditorDeclaration *> &all() {
+    static const QList<EditorDeclaration> declarations = makeDeclarations();
+    static const QList<const EditorDeclaration *> editors = [] {
+        QList<const EditorDeclaration *> list;
+        for (const EditorDeclaration &d : declarations)
+            list.append(&d);
+        return list;
+    }();
     return editors;
 }
 
-QList<const EditorDeclaration *> built() {
-    QList<const EditorDeclaration *> list;
-    for (const EditorDeclaration &d : all()) {
-        if (d.isBuilt())
-            list.append(&d);
-    }
-    return list;
-}
-
 const EditorDeclaration *find(const QString &windowClass) {
-    for (const EditorDeclaration &d : all()) {
-        if (d.isBuilt() && d.windowClass == windowClass)
-            return &d;
+    for (const EditorDeclaration *d : all()) {
+        if (d->windowClass == windowClass)
+            return d;
     }
     return nullptr;
 }

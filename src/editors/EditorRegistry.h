@@ -9,11 +9,10 @@
 // The one list of the program's table editors, as declared in src/editors.
 namespace EditorRegistry {
 
-// Every editor, built or not, in the start-up creation order.
-const QList<EditorDeclaration> &all();
-// The built editors only, in creation order.
-QList<const EditorDeclaration *> built();
-// The declaration of a window class; nullptr when there is none or it is not built.
+// Every editor in the start-up creation order. The declarations live as long
+// as the program, so callers may keep their addresses.
+const QList<const EditorDeclaration *> &all();
+// The declaration of a window class; nullptr when there is none.
 const EditorDeclaration *find(const QString &windowClass);
 
 } // namespace EditorRegistry

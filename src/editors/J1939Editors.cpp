@@ -1,7 +1,6 @@
 #include "editors/EditorGroups.h"
 
 #include "base/IntegerText.h"
-#include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
 #include "editors/PgnFrameTables.h"
@@ -154,7 +153,6 @@ EditorDeclaration receiveJ1939() {
     d.objectName = QStringLiteral("FReceiveJ1939");
     d.buttonHints = {{QStringLiteral("Btn_CopyRow"), 1533}, {QStringLiteral("Btn_PasteRow"), 1534}};
     d.format = receiveFormat();
-    d.path = [](const UComon &s) { return s.File_Receive_J1939; };
     d.fileName = QStringLiteral("Receive_J1939.xml");
     d.dataAreas = {{DataAreaElements::NumByteIn, kDefaultSize}};
     d.rules = [](const EditorFormat &format, const QList<qint32> &sizes) {
@@ -172,7 +170,6 @@ EditorDeclaration transmitJ1939() {
                      {QStringLiteral("Btn_DelRow"), 1630},  {QStringLiteral("Btn_InsRow"), 1631},
                      {QStringLiteral("Btn_CopyRow"), 1632}, {QStringLiteral("Btn_PasteRow"), 1633}};
     d.format = transmitFormat();
-    d.path = [](const UComon &s) { return s.File_Transmit_J1939; };
     d.fileName = QStringLiteral("Transmit_J1939.xml");
     d.dataAreas = {{DataAreaElements::NumByteOut, kDefaultSize}};
     d.rules = [](const EditorFormat &format, const QList<qint32> &sizes) {

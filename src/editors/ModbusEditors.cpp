@@ -1,6 +1,5 @@
 #include "editors/EditorGroups.h"
 
-#include "base/UComon.h"
 #include "editors/ModbusAccess.h"
 
 namespace EditorGroups {
@@ -33,7 +32,6 @@ EditorDeclaration setAccess() {
     d.objectName = QStringLiteral("FSetAccess");
     d.clientSize = QSize(844, 337);
     d.texts.deleteConfirm = 650;
-    d.path = [](const UComon &s) { return s.File_Set_Access; };
     d.fileName = QStringLiteral("Modbus_Access.xml");
     d.button = {QStringLiteral("Btn_Set_Access"), 21, 35};
     return d;
@@ -47,7 +45,6 @@ EditorDeclaration modbusTcpMaster() {
     d.texts.deleteConfirm = 1356;
     d.copyPaste = true;
     d.enterAndDoubleClick = true;
-    d.path = [](const UComon &s) { return s.File_Modbus_TCP_Master_Access; };
     d.fileName = QStringLiteral("Modbus_TCP_Master_Access.xml");
     // Nothing in the main window opens it.
     return d;

@@ -1,6 +1,5 @@
 #include "editors/EditorGroups.h"
 
-#include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
 #include "editors/PgnFrameTables.h"
@@ -104,7 +103,6 @@ EditorDeclaration receiveNmea() {
     d.objectName = QStringLiteral("FReceiveNMEA");
     d.texts.deleteConfirm = 723;
     d.format = receiveFormat();
-    d.path = [](const UComon &s) { return s.File_Receive_NMEA; };
     d.fileName = QStringLiteral("Receive_NMEA_2000.xml");
     d.dataAreas = {{DataAreaElements::NbInput, kDefaultSize}};
     d.rules = [](const EditorFormat &format, const QList<qint32> &sizes) {
@@ -120,7 +118,6 @@ EditorDeclaration transmitNmea() {
     d.objectName = QStringLiteral("FTransmitNMEA");
     d.texts.deleteConfirm = 825;
     d.format = transmitFormat();
-    d.path = [](const UComon &s) { return s.File_Transmit_NMEA; };
     d.fileName = QStringLiteral("Transmit_NMEA_2000.xml");
     d.dataAreas = {{DataAreaElements::NbOutput, kDefaultSize}};
     d.rules = [](const EditorFormat &format, const QList<qint32> &sizes) {

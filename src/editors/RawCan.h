@@ -1,9 +1,10 @@
 #pragma once
 
 #include "editors/CanDirection.h"
-#include "editors/EditorDeclaration.h"
-#include "editors/EditorFile.h"
+#include "editors/EditorFormat.h"
 #include "editors/TableChecks.h"
+
+struct EditorDeclaration;
 
 // The raw CAN frame lists: what the frame-list editors declare and what the
 // byte maps read back from their files.

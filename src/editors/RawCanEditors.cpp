@@ -1,6 +1,5 @@
 #include "editors/EditorGroups.h"
 
-#include "base/UComon.h"
 #include "editors/DataAreas.h"
 #include "editors/EditorColumns.h"
 #include "editors/RawCan.h"
@@ -134,7 +133,6 @@ EditorDeclaration canReceiveFrames() {
     EditorDeclaration d = frameList(Direction::Receive);
     d.windowClass = QStringLiteral("TFCAN_Rec_Frames");
     d.objectName = QStringLiteral("FCAN_Rec_Frames");
-    d.path = [](const UComon &s) { return s.File_Receive_Frame; };
     d.fileName = QStringLiteral("Receive_Frame.xml");
     d.button = {QStringLiteral("Btn_CAN_Rec_Frame"), 48, 52};
     return d;
@@ -144,7 +142,6 @@ EditorDeclaration receiveInfo() {
     EditorDeclaration d = byteMap(2000, Direction::Receive);
     d.windowClass = QStringLiteral("TF_Rec_Info");
     d.objectName = QStringLiteral("F_Rec_Info");
-    d.path = [](const UComon &s) { return s.File_Receive_Info; };
     d.fileName = QStringLiteral("Receive_Info.xml");
     d.button = {QStringLiteral("Btn_CAN_Rec_Info"), 49, 53};
     return d;
@@ -154,7 +151,6 @@ EditorDeclaration canSendFrames() {
     EditorDeclaration d = frameList(Direction::Send);
     d.windowClass = QStringLiteral("TFCAN_Send_Frame");
     d.objectName = QStringLiteral("FCAN_Send_Frame");
-    d.path = [](const UComon &s) { return s.File_Send_Frame; };
     d.fileName = QStringLiteral("Send_Frame.xml");
     d.button = {QStringLiteral("Btn_CAN_Send_Frame"), 50, 54};
     return d;
@@ -164,7 +160,6 @@ EditorDeclaration sendInfo() {
     EditorDeclaration d = byteMap(2200, Direction::Send);
     d.windowClass = QStringLiteral("TF_Sen_Info");
     d.objectName = QStringLiteral("F_Sen_Info");
-    d.path = [](const UComon &s) { return s.File_Send_Info; };
     d.fileName = QStringLiteral("Send_Info.xml");
     d.button = {QStringLiteral("Btn_CAN_Send_Info"), 51, 55};
     return d;

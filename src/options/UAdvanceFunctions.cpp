@@ -3,6 +3,7 @@
 #include "base/CqError.h"
 #include "base/ErrorDisplay.h"
 #include "base/UComon.h"
+#include "editors/EditorGroups.h"
 #include "options/AdvanceCommands.h"
 #include "options/AdvancePolls.h"
 #include "options/AdvanceSetup.h"
@@ -104,8 +105,8 @@ void TFAdvanceFunctions::FormShow() {
 }
 
 void TFAdvanceFunctions::showDescriptions(bool fromFile) {
-    m_polls->showDescriptions(fromFile ? AdvanceSetup::pollDescriptions(m_state.File_Set_Access, m_state)
-                                       : QStringList());
+    m_polls->showDescriptions(
+        fromFile ? AdvanceSetup::pollDescriptions(EditorGroups::setAccess().path(m_state), m_state) : QStringList());
 }
 
 void TFAdvanceFunctions::FormClose() {

@@ -32,3 +32,12 @@ QByteArray encodeWindows1252(const QString &text) {
     }
     return bytes;
 }
+
+QString crlfText(const QStringList &lines) {
+    const QString crlf = QStringLiteral("\r\n");
+    return lines.join(crlf) + crlf;
+}
+
+QByteArray windows1252Lines(const QStringList &lines) {
+    return encodeWindows1252(crlfText(lines));
+}

@@ -49,7 +49,7 @@ TEST(WindowPlan, ChangeLanguageTakesTheFixedWindowsThenTheEditorsThatSaySo) {
     const QStringList order = WindowPlan::relabelOrder();
     EXPECT_EQ(order.mid(0, 6), QStringList({"TFVelmoraneFirmWare", "TFBootTCP", "TFNew_Project", "TFOpenConf",
                                             "TFParGen", "TFSoftOptions"}));
-    for (const EditorDeclaration *d : EditorRegistry::built())
+    for (const EditorDeclaration *d : EditorRegistry::all())
         EXPECT_EQ(order.contains(d->windowClass), d->relabel) << d->windowClass.toStdString();
     EXPECT_FALSE(order.contains("TFAbout"));
     EXPECT_FALSE(order.contains("TFAdvanceFunctions"));
@@ -70,8 +70,8 @@ TEST(WindowPlan, SeventeenHiddenButtonsInClickOrderEachWithOneAction) {
         EXPECT_GE(b.caption, 0) << b.objectName.toStdString();
         EXPECT_GE(b.hint, 0) << b.objectName.toStdString();
     }
-    // Every built editor with a button is reached by it.
-    for (const EditorDeclaration *d : EditorRegistry::built()) {
+    // Every editor with a button is reached by it.
+    for (const EditorDeclaration *d : EditorRegistry::all()) {
         if (d->button.objectName.isEmpty())
             continue;
         const auto it = std::find_if(buttons.begin(), buttons.end(),

@@ -84,13 +84,13 @@ const QList<SaveKind> &saveKinds() {
              const auto document = ParGenDocument::load(s.File_ParGen);
              return document && !ParGenSettings::fromDocument(*document).ID_DEV.isEmpty();
          }},
-        {"DMX_Default_Values.xml", [](const UComon &s) { return s.File_DMX_Default_Values; },
+        {"DMX_Default_Values.xml", [](const UComon &s) { return EditorGroups::dmxDefaults().path(s); },
          [](const UComon &, int g) { return dmxFile(g)->toBytes(); },
-         [](UComon &s, int g) { dmxFile(g)->save(s.File_DMX_Default_Values); },
+         [](UComon &s, int g) { dmxFile(g)->save(EditorGroups::dmxDefaults().path(s)); },
          [](const UComon &s) {
              EditorFile file(EditorGroups::dmxDefaults().format);
-             file.load(s.File_DMX_Default_Values); // throws when it is not whole
-             return QFile::exists(s.File_DMX_Default_Values);
+             file.load(EditorGroups::dmxDefaults().path(s)); // throws when it is not whole
+             return QFile::exists(EditorGroups::dmxDefaults().path(s));
          }},
         {"bank.bin", [](const UComon &s) { return USaveBincc::imagePath(s); },
          [](const UComon &s, int g) { return imageOf(s, g); },
@@ -123,7 +123,8 @@ const QList<SaveKind> &saveKinds() {
          [](const UComon &s) { return fileBytes(inFolder(s, "Line.gsd")).contains("#Profibus_DP"); }},
         {"Line.eds", [](const UComon &s) { return inFolder(s, "Line.eds"); },
          [](const UComon &s, int g) {
-             return Eds::bytes(Eds::readInputs(s.File_PDO_Access, s.File_SDO_Server_Access), edsTime(g));
+             return Eds::bytes(Eds::readInputs(EditorGroups::pdo().path(s), EditorGroups::sdoServer().path(s)),
+                               edsTime(g));
          },
          [](UComon &s, int g) { writeEdsFile(s, defaultTexts(), inFolder(s, "Line.eds"), edsTime(g)); },
          [](const UComon &s) { return fileBytes(inFolder(s, "Line.eds")).contains("[FileInfo]"); }},

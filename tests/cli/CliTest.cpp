@@ -228,6 +228,33 @@ TEST_F(CliFolder, CheckFindsAPositionTheByteMapUsesTwice) {
                                      "in COB ID 0x181 in Byte 1\n");
 }
 
+// A byte map places the bytes of its frames: without the frame file nothing of it
+// would be read, whether it is whole or broken, so check must not call it OK.
+TEST_F(CliFolder, CheckRefusesAByteMapWhoseFrameFileIsMissing) {
+    struct Case {
+        const char *info;
+        QByteArray bytes;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"Receive_Info.xml", "<Receive_Frames_Info><row B1=\"1\"",
+         "Receive_Info.xml: not checked: it needs Receive_Frame.xml, which is missing\n"},
+        {"Receive_Info.xml", "<Receive_Frames_Info/>",
+         "Receive_Info.xml: not checked: it needs Receive_Frame.xml, which is missing\n"},
+        {"Send_Info.xml", "<Send_Frames_Info><row B1=\"x\"/></Send_Frames_Info>",
+         "Send_Info.xml: not checked: it needs Send_Frame.xml, which is missing\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        writeBytes(path(QLatin1String(c.info)), c.bytes);
+        const CliRun run = runCli({QStringLiteral("check"), folder});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out.toStdString(), c.line);
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        QFile::remove(path(QLatin1String(c.info)));
+    }
+}
+
 // Texts come from the language file beside the tool; an unknown language keeps English.
 TEST_F(CliFolder, OptionsTakeTheirValueAfterAnEqualsSignAndDoubleDashEndsThem) {
     writeParGen(QStringLiteral("456"));
@@ -320,6 +347,23 @@ TEST_F(CliFolder, CheckReportsABrokenParameterFileOnItsOwnLine) {
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ParGen.xml: ")) && lines[0].contains(QStringLiteral("mismatch")))
         << lines[0].toStdString();
     EXPECT_EQ(lines.mid(1).join(QLatin1Char('\n')).toStdString(),
+              "Modbus_Access.xml: not checked: it takes its data-area sizes from ParGen.xml, which could not be read\n"
+              "Receive_Frame.xml: OK\n");
+}
+
+// A ParGen.xml that cannot be read at all is reported on standard error, and the
+// editors that take their sizes from it are not checked against the defaults.
+TEST_F(CliFolder, CheckDoesNotSizeEditorsByAParameterFileItCannotRead) {
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("ParGen.xml"))));
+    writeEditorFile(QStringLiteral("TFSetAccess"), kSetAccessRow);
+    writeBytes(path(QStringLiteral("Receive_Frame.xml")),
+               "<PROFINET_to_Receive_CAN><Receive_Frames>"
+               "<row Cob_Id=\"0x181\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+               "</Receive_Frames></PROFINET_to_Receive_CAN>");
+    const CliRun run = runCli({QStringLiteral("check"), folder});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("ParGen.xml: Is a directory"))) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(),
               "Modbus_Access.xml: not checked: it takes its data-area sizes from ParGen.xml, which could not be read\n"
               "Receive_Frame.xml: OK\n");
 }

@@ -303,7 +303,7 @@ void makeWorstCase(const ConverterFolder &folder) {
     ParGenSettings s = ConverterFolder::typical();
     s.NB_Input = QStringLiteral("456");
     folder.write(s);
-    for (const EditorDeclaration *declaration : EditorRegistry::built()) {
+    for (const EditorDeclaration *declaration : EditorRegistry::all()) {
         QFile f(folder.path(declaration->fileName));
         if (!declaration->fileName.isEmpty() && f.open(QIODevice::WriteOnly))
             f.write("<broken");
@@ -325,7 +325,7 @@ ProcessRun runIsolated(const QString &program, const QStringList &arguments, int
 
 QString lastEditorFile() {
     QString last;
-    for (const EditorDeclaration *declaration : EditorRegistry::built())
+    for (const EditorDeclaration *declaration : EditorRegistry::all())
         if (!declaration->fileName.isEmpty())
             last = declaration->fileName;
     return last;

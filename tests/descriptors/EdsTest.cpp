@@ -345,7 +345,7 @@ protected:
 };
 
 TEST_F(EdsExport, WritesFromFilesOrRefusesWithoutWriting) {
-    const QString pdo = state.File_PDO_Access;
+    const QString pdo = EditorGroups::pdo().path(state);
     const QString out = dir.filePath("out.eds");
     writeEdsFile(state, state.Text_Table, out, at(0, 15)); // no rule tables: the empty file
     QFile f(out);
@@ -368,7 +368,7 @@ TEST_F(EdsExport, WritesFromFilesOrRefusesWithoutWriting) {
 TEST_F(EdsExport, SdoRowsPassTheEditorsChecksFirst) {
     const QString out = dir.filePath("out.eds");
     const auto writeSdo = [&](const QByteArray &read, const QByteArray &write) {
-        QFile f(state.File_SDO_Server_Access);
+        QFile f(EditorGroups::sdoServer().path(state));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(sdoFile(read, write));
     };
@@ -388,9 +388,7 @@ TEST_F(EdsExport, SdoRowsPassTheEditorsChecksFirst) {
         writeSdo(read, {});
         EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }), message);
         EXPECT_FALSE(QFile::exists(out));
-        EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), state.File_ParGen, state.File_SDO_Server_Access,
-                                  state.Text_Table),
-                  message);
+        EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), state.Folder_Project, state.Text_Table), message);
     }
     writeSdo("<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\" " + row, {});
     writeEdsFile(state, state.Text_Table, out, at(0, 15));
@@ -409,25 +407,27 @@ TEST_F(EdsExport, CheckAndExportRefuseTheSameFiles) {
     };
     const QDir folder(dir.path());
     const QByteArray address = "Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>";
-    write(state.File_PDO_Access, pdoFile(1, "COB-ID=\"0x1000\" Dimension=\"1\" Address_B1=\"0\" Address_B2=\"\" "
-                                            "Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
-                                            "Address_B7=\"\" Address_B8=\"\" TimeOut=\"0\" Mnemonic=\"\""));
+    write(EditorGroups::pdo().path(state),
+          pdoFile(1, "COB-ID=\"0x1000\" Dimension=\"1\" Address_B1=\"0\" Address_B2=\"\" "
+                     "Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
+                     "Address_B7=\"\" Address_B8=\"\" TimeOut=\"0\" Mnemonic=\"\""));
     const QString pdoFault = "Error row 1!! [Receive PDO] COB-ID must be between 0x000 and 0x7FF";
     EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }).toStdString(),
               pdoFault.toStdString());
-    EXPECT_EQ(checkEditorFile(EditorGroups::pdo(), folder, state.Text_Table), pdoFault);
+    EXPECT_EQ(checkConfiguredEditor(EditorGroups::pdo(), folder, state.Text_Table), pdoFault);
     EXPECT_FALSE(QFile::exists(out));
 
-    QFile::remove(state.File_PDO_Access);
-    write(state.File_SDO_Server_Access,
+    QFile::remove(EditorGroups::pdo().path(state));
+    write(EditorGroups::sdoServer().path(state),
           sdoFile("<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"1\" Address_B1=\"0\" " + address,
                   "<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"2\" Address_B1=\"0\" Address_B2=\"1\" "
                   "Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>"));
     const QString twoSizes = "row 1 of \"SDO_Read\" and row 1 of \"SDO_Write\" name the object 0x2000 sub-index "
                              "0x01 with different N Byte (1 and 2)";
     EXPECT_EQ(refusal([&] { writeEdsFile(state, state.Text_Table, out, at(0, 15)); }),
-              QDir::toNativeSeparators(state.File_SDO_Server_Access) + ": " + twoSizes + "; no EDS file was written");
-    EXPECT_EQ(checkEditorFile(EditorGroups::sdoServer(), folder, state.Text_Table), twoSizes);
+              QDir::toNativeSeparators(EditorGroups::sdoServer().path(state)) + ": " + twoSizes +
+                  "; no EDS file was written");
+    EXPECT_EQ(checkConfiguredEditor(EditorGroups::sdoServer(), folder, state.Text_Table), twoSizes);
     EXPECT_FALSE(QFile::exists(out));
 }
 

@@ -4,6 +4,7 @@
 #include "app/UVelmoraneFirmWare.h"
 #include "descriptors/GsdWriter.h"
 #include "descriptors/UEds.h"
+#include "editors/EditorGroups.h"
 #include "widgets/LbButton.h"
 
 #include <QFileInfo>
@@ -26,7 +27,8 @@ TEST(EdsButton, AsksForTheFileInTheConfigurationFolderAndWritesIt) {
     click(p, "Btn_CANopen_EDS");
     ASSERT_EQ(p.saveDialogs.asked, QStringList{"Electronic Data Sheet (*.eds) @ " + p.state().Folder_Project});
     EXPECT_TRUE(p.messages.errors.isEmpty()) << p.messages.errors.value(0).toStdString();
-    const EdsInputs inputs = Eds::readInputs(p.state().File_PDO_Access, p.state().File_SDO_Server_Access);
+    const EdsInputs inputs =
+        Eds::readInputs(EditorGroups::pdo().path(p.state()), EditorGroups::sdoServer().path(p.state()));
     ASSERT_EQ(inputs.receive.size(), 1);
     EXPECT_EQ(p.readFile("PROJECTS/X/Line3.eds"), Eds::bytes(inputs, p.wallClock.time));
 }
@@ -40,9 +42,9 @@ TEST(EdsButton, ReplacesAnExistingFileWithoutAsking) {
     click(p, "Btn_CANopen_EDS");
     EXPECT_TRUE(p.messages.questions.isEmpty());
     EXPECT_TRUE(p.messages.errors.isEmpty()) << p.messages.errors.value(0).toStdString();
-    EXPECT_EQ(
-        p.readFile("PROJECTS/X/Line3"),
-        Eds::bytes(Eds::readInputs(p.state().File_PDO_Access, p.state().File_SDO_Server_Access), p.wallClock.time));
+    EXPECT_EQ(p.readFile("PROJECTS/X/Line3"), Eds::bytes(Eds::readInputs(EditorGroups::pdo().path(p.state()),
+                                                                         EditorGroups::sdoServer().path(p.state())),
+                                                         p.wallClock.time));
     EXPECT_FALSE(QFileInfo::exists(p.path("PROJECTS/X/Line3.eds")));
 }
 

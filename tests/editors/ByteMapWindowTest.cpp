@@ -1,6 +1,7 @@
 #include "EditorFixtures.h"
 #include "Fakes.h"
 #include "editors/EditorBody.h"
+#include "editors/EditorGroups.h"
 #include "editors/EditorRegistry.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ TEST_F(ByteMapWindow, ReceiveFieldsRefuseOutOfRangeAndDuplicates) {
     edit(3)->setText("13");
     EXPECT_EQ(body->validate(), std::nullopt);
     body->save();
-    EXPECT_EQ(read(state.File_Receive_Info),
+    EXPECT_EQ(read(EditorGroups::receiveInfo().path(state)),
               "<Receive_Frames_Info>"
               "<row B1=\"12\" B2=\"22\" B3=\"23\" B4=\"24\" B5=\"25\" B6=\"26\" B7=\"27\" B8=\"28\"/>"
               "<row B1=\"65535\" B2=\"65535\" B3=\"13\" B4=\"65535\" B5=\"65535\" B6=\"65535\" B7=\"65535\" "
@@ -138,7 +139,7 @@ TEST_F(ByteMapWindow, SendMapSavesTheSameEntries) {
     fillTheSameEntries();
     EXPECT_EQ(body->validate(), std::nullopt);
     body->save();
-    EXPECT_EQ(read(state.File_Send_Info),
+    EXPECT_EQ(read(EditorGroups::sendInfo().path(state)),
               "<Send_Frames_Info>"
               "<row B1=\"12\" B2=\"22\" B3=\"23\" B4=\"24\" B5=\"25\" B6=\"26\" B7=\"27\" B8=\"28\"/>"
               "<row B1=\"65535\" B2=\"65535\" B3=\"12\" B4=\"65535\" B5=\"65535\" B6=\"65535\" B7=\"65535\" "
@@ -152,7 +153,7 @@ TEST_F(ByteMapWindow, NoFramesDisablesEveryPanel) {
         EXPECT_FALSE(panel(k)->isEnabled()) << k;
     EXPECT_EQ(body->validate(), std::nullopt);
     body->save();
-    EXPECT_EQ(read(state.File_Receive_Info), "<Receive_Frames_Info/><!--SW_VERSION = 1.100-->");
+    EXPECT_EQ(read(EditorGroups::receiveInfo().path(state)), "<Receive_Frames_Info/><!--SW_VERSION = 1.100-->");
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST(EditorReader, KeepsNoMoreRowsThanTheTableHas) {
     EXPECT_EQ(lenient.at(0).rows.size(), 512);
     EXPECT_EQ(lenient.at(1).rows.size(), 3);
     // A table of no rows would keep nothing of its file.
-    for (const EditorDeclaration *editor : EditorRegistry::built()) {
+    for (const EditorDeclaration *editor : EditorRegistry::all()) {
         for (const TableDefinition &table : editor->format.tables)
             EXPECT_GT(table.rows, 0) << editor->windowClass.toStdString();
     }

@@ -18,8 +18,9 @@ QList<qint32> fallbacks(const EditorDeclaration &d) {
     return sizes;
 }
 
-// Every built editor's checks resolve their attribute names, its file lies in the
-// configuration folder under its declared name, and an empty file validates.
+// Every editor's checks resolve their attribute names, its file lies in the
+// configuration folder under its declared name, a name no other editor uses, and
+// an empty file validates.
 TEST(EditorRegistry, EveryDeclarationIsComplete) {
     QTemporaryDir dir;
     UComon state(dir.path());
@@ -27,12 +28,16 @@ TEST(EditorRegistry, EveryDeclarationIsComplete) {
     QDir(state.Projects_Folder).mkdir("X");
     state.setActiveProject("X");
     state.Set_Files();
-    for (const EditorDeclaration *d : EditorRegistry::built()) {
+    QStringList fileNames;
+    for (const EditorDeclaration *d : EditorRegistry::all()) {
         SCOPED_TRACE(d->windowClass.toStdString());
         EXPECT_FALSE(d->objectName.isEmpty());
         EXPECT_TRUE(d->clientSize.isValid());
         EXPECT_GE(d->texts.caption, 0);
-        ASSERT_TRUE(d->path);
+        // Two editors of one file would save over each other.
+        ASSERT_FALSE(d->fileName.isEmpty());
+        EXPECT_FALSE(fileNames.contains(d->fileName, Qt::CaseInsensitive));
+        fileNames << d->fileName;
         EXPECT_EQ(QFileInfo(d->path(state)).fileName(), d->fileName);
         EXPECT_EQ(QFileInfo(d->path(state)).path(), state.Folder_Project);
         if (d->body == EditorBodyKind::ByteMap)

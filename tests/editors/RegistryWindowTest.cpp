@@ -379,6 +379,6 @@ std::string nameOf(const ::testing::TestParamInfo<const EditorDeclaration *> &in
     return info.param->windowClass.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Editors, RegistryWindow, ::testing::ValuesIn(EditorRegistry::built()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Editors, RegistryWindow, ::testing::ValuesIn(EditorRegistry::all()), nameOf);
 
 } // namespace

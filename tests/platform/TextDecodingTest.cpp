@@ -38,3 +38,10 @@ TEST(AnsiText, EncodesTheCodePageAndMarksTheRest) {
     // A character outside the page, also one beyond the BMP, is one '?'.
     EXPECT_EQ(encodeWindows1252(QString::fromUtf8("a\xE2\x82\xAC\xC4\x80\xF0\x9F\x98\x80z")), QByteArray("a\x80??z"));
 }
+
+// Every line of a descriptor file, the last one too, ends in CR LF, whatever it holds.
+TEST(AnsiText, LinesEndInCrLfInTheCodePage) {
+    EXPECT_EQ(windows1252Lines({QStringLiteral("[File]"), QString(), QString::fromUtf8("\xE2\x82\xAC\xC3\xA9")}),
+              QByteArray("[File]\r\n\r\n\x80\xE9\r\n"));
+    EXPECT_EQ(crlfText({QStringLiteral("a")}), QStringLiteral("a\r\n"));
+}

@@ -69,7 +69,6 @@ TEST_F(NewProject, NewLine3BecomesActiveThroughTheMainWindow) {
     EXPECT_EQ(p.state().Name_Project, "Line3");
     EXPECT_EQ(p.state().Folder_Project, QDir(p.path("PROJECTS")).filePath("Line3"));
     EXPECT_EQ(p.state().File_ParGen, QDir(p.path("PROJECTS/Line3")).filePath("ParGen.xml"));
-    EXPECT_EQ(p.state().File_Send_Info, QDir(p.path("PROJECTS/Line3")).filePath("Send_Info.xml"));
     EXPECT_EQ(mainLine("L_Name_Conf"), "Opened Configuration of the Converter : ");
     EXPECT_EQ(mainLine("L_Name_Conf_L2"), "Line3");
     EXPECT_TRUE(p.messages.errors.isEmpty());
