@@ -1,7 +1,7 @@
 // The settings file beside the program.
 #include "FuzzCheck.h"
-#include "app/SettingsFile.h"
 #include "base/CqError.h"
+#include "base/SettingsFile.h"
 
 #include <cstdint>
 

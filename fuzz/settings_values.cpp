@@ -1,7 +1,7 @@
 // The values of the settings file as the program uses them after reading: the
 // remembered configuration, the last IP address and the language name.
 #include "FuzzCheck.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "base/UComon.h"
 #include "projects/ProjectFolders.h"
 #include "updatewizard/AddressFields.h"

@@ -1,9 +1,9 @@
 #include "app/UVelmoraneFirmWare.h"
 
-#include "app/SettingsFile.h"
 #include "app/UAbout.h"
 #include "app/WindowPlan.h"
 #include "base/ErrorDisplay.h"
+#include "base/SettingsFile.h"
 #include "base/UComon.h"
 #include "comm/UParGen.h"
 #include "descriptors/ConverterExports.h"

@@ -1,6 +1,6 @@
 #include "updater/UpdaterTexts.h"
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "base/UComon.h"
 #include "lang/ULanguage.h"
 

@@ -1,6 +1,6 @@
 #include "SaveKinds.h"
 
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "comm/ParGenDocument.h"
 #include "comm/ParGenFile.h"
 #include "comm/ParGenSettings.h"

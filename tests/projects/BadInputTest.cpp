@@ -3,8 +3,8 @@
 // changed anywhere.
 #include "BadInput.h"
 #include "TestProgram.h"
-#include "app/SettingsFile.h"
 #include "app/UVelmoraneFirmWare.h"
+#include "base/SettingsFile.h"
 #include "projects/UNew_Project.h"
 #include "widgets/LbButton.h"
 

@@ -1,6 +1,6 @@
 #include "updater/UpdaterWindow.h"
 #include "LoopbackTftpServer.h"
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 #include "base/UComon.h"
 
 #include <QDir>

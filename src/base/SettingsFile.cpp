@@ -1,4 +1,4 @@
-#include "app/SettingsFile.h"
+#include "base/SettingsFile.h"
 
 #include "base/CqError.h"
 #include "base/ReadBack.h"
