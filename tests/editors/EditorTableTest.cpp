@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -114,6 +115,10 @@ const ResetCase kResetCases[] = {
          table.setAllRows({{"1", "x"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6", "y"}});
      }},
 };
+
+void PrintTo(const ResetCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 std::string resetCaseName(const ::testing::TestParamInfo<ResetCase> &param) {
     return param.param.name;
