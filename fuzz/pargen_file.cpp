@@ -16,7 +16,7 @@
 
 namespace {
 
-void readRecord(const std::optional<ParGenDocument> &document) {
+QByteArray readRecord(const std::optional<ParGenDocument> &document) {
     static const UComon state{QString()};
     USaveBincc bincc(state);
     bincc.Reset_Device_Parameters();
@@ -27,10 +27,12 @@ void readRecord(const std::optional<ParGenDocument> &document) {
     FUZZ_CHECK(qFromLittleEndian<quint32>(image.constData() + USaveBincc::Checksum_Offset) ==
                USaveBincc::imageChecksum(image));
     FUZZ_CHECK(bincc.Par.EIP_Port_A == ParGenSettings::FixedPort && bincc.Par.EIP_Port_B == ParGenSettings::FixedPort);
+    return image;
 }
 
-// What the dialog shows, saved by OK and opened again, must come back unchanged.
-void checkRoundTrip(const ParGenSettings &settings) {
+// What the dialog shows, saved by OK and opened again, must come back unchanged,
+// and the converter must get the same image from either file.
+void checkRoundTrip(const ParGenSettings &settings, const QByteArray &image) {
     QByteArray saved;
     try {
         saved = ParGenFile::toBytes(settings);
@@ -40,7 +42,9 @@ void checkRoundTrip(const ParGenSettings &settings) {
         FUZZ_CHECK(!e.message().isEmpty());
         return;
     }
-    FUZZ_CHECK(ParGenSettings::fromDocument(ParGenDocument::parse(saved)) == settings);
+    const ParGenDocument again = ParGenDocument::parse(saved);
+    FUZZ_CHECK(ParGenSettings::fromDocument(again) == settings);
+    FUZZ_CHECK(readRecord(again) == image);
 }
 
 } // namespace
@@ -65,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(settings.PORT == QString::number(ParGenSettings::FixedPort));
     FUZZ_CHECK(settings.texts().size() == int(ParGenElements.size()));
 
-    checkRoundTrip(settings);
-    readRecord(document);
+    checkRoundTrip(settings, readRecord(document));
     dataAreaSizes(*document, ModbusAccess::dataAreas());
     return 0;
 }

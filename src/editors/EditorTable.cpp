@@ -15,6 +15,11 @@ constexpr int kMaxListItems = 65536;
 EditorTable::EditorTable(TableDefinition definition, QObject *parent)
     : QAbstractTableModel(parent), m_def(std::move(definition)) {
     m_cells.resize(static_cast<qsizetype>(m_def.rows) * m_def.columns.size());
+    m_initialFrom = m_def.rows;
+}
+
+void EditorTable::touched(qsizetype lastRow) {
+    m_initialFrom = std::max(m_initialFrom, lastRow);
 }
 
 void EditorTable::setCell(int col, int row, const QString &text) {
@@ -22,6 +27,7 @@ void EditorTable::setCell(int col, int row, const QString &text) {
     if (c == text)
         return;
     c = text;
+    touched(row);
     const QModelIndex i = index(row - 1, col - 1);
     emit dataChanged(i, i);
 }
@@ -35,6 +41,7 @@ void EditorTable::setRowTexts(int row, const QStringList &texts) {
     const qsizetype start = offset(1, row);
     for (qsizetype c = 0; c < m_def.columns.size(); ++c)
         m_cells[start + c] = texts.value(c);
+    touched(row);
     changed(row, row);
 }
 
@@ -49,6 +56,7 @@ void EditorTable::moveRows(int from, int count, int to) {
         std::copy(first, last, target);
     else
         std::copy_backward(first, last, target + count * width);
+    touched(std::max(from, to) + count - 1);
     changed(std::min(from, to), std::max(from, to) + count - 1);
 }
 
@@ -59,16 +67,21 @@ void EditorTable::clearRow(int row) {
 void EditorTable::clearAll() {
     beginResetModel();
     std::fill(m_cells.begin(), m_cells.end(), QString());
+    touched(m_def.rows);
     endResetModel();
 }
 
+// Only the rows that may have changed since they last held the initial texts
+// are written: a load or reset of a table of hundreds of rows then costs what
+// its used rows cost.
 void EditorTable::fillInitial(qsizetype fromRow) {
     const qsizetype width = m_def.columns.size();
     for (qsizetype c = 0; c < width; ++c) {
         const QString &text = m_def.columns.at(c).initialText;
-        for (qsizetype r = fromRow; r < m_def.rows; ++r)
+        for (qsizetype r = fromRow; r < m_initialFrom; ++r)
             m_cells[r * width + c] = text;
     }
+    m_initialFrom = fromRow;
 }
 
 void EditorTable::resetToInitial() {
@@ -79,11 +92,14 @@ void EditorTable::resetToInitial() {
 
 void EditorTable::setAllRows(const QList<QStringList> &rows) {
     beginResetModel();
-    std::fill(m_cells.begin(), m_cells.end(), QString());
     const qsizetype width = m_def.columns.size();
     const qsizetype count = std::min<qsizetype>(rows.size(), m_def.rows);
-    for (qsizetype r = 0; r < count; ++r)
-        std::copy_n(rows[r].begin(), std::min(width, rows[r].size()), m_cells.begin() + r * width);
+    for (qsizetype r = 0; r < count; ++r) {
+        const qsizetype given = std::min(width, rows[r].size());
+        std::copy_n(rows[r].begin(), given, m_cells.begin() + r * width);
+        std::fill(m_cells.begin() + r * width + given, m_cells.begin() + (r + 1) * width, QString());
+    }
+    touched(count);
     fillInitial(count);
     endResetModel();
 }

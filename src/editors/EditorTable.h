@@ -109,9 +109,13 @@ private:
     }
     void changed(int firstRow, int lastRow);
     void fillInitial(qsizetype fromRow);
+    // Rows up to lastRow (1-based) may no longer hold the initial texts.
+    void touched(qsizetype lastRow);
 
     TableDefinition m_def;
     QList<QString> m_cells;
+    // Rows from this 0-based index on hold their columns' initial texts.
+    qsizetype m_initialFrom = 0;
     QStringList m_titles;
     QStringList m_hints;
 };

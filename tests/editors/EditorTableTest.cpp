@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 namespace {
 
 TableDefinition definition() {
@@ -53,5 +56,74 @@ TEST(EditorTable, NumberListsAndHeaders) {
     EXPECT_EQ(t.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Key");
     EXPECT_EQ(t.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), "3");
 }
+
+// A reset or load writes only the rows that may have changed since the table
+// last held its initial texts; every way of changing a cell must count.
+struct ResetCase {
+    const char *name;
+    std::function<void(EditorTable &)> change;
+};
+
+class EditorTableReset : public ::testing::TestWithParam<ResetCase> {
+protected:
+    static TableDefinition withInitialText() {
+        TableDefinition def;
+        def.rows = 6;
+        EditorColumn mode = textColumn("Mode");
+        mode.initialText = "0";
+        def.columns = {textColumn("Key"), mode};
+        return def;
+    }
+    static void expectInitialFrom(const EditorTable &t, int firstRow) {
+        for (int r = firstRow; r <= t.dataRows(); ++r) {
+            EXPECT_EQ(t.cell(1, r), "") << "row " << r;
+            EXPECT_EQ(t.cell(2, r), "0") << "row " << r;
+        }
+    }
+};
+
+TEST_P(EditorTableReset, EveryCellTakesItsInitialTextAgain) {
+    EditorTable t(withInitialText());
+    t.resetToInitial();
+    GetParam().change(t);
+    t.resetToInitial();
+    expectInitialFrom(t, 1);
+    // Twice in a row, and a load of fewer rows after the change.
+    GetParam().change(t);
+    t.setAllRows({{"7"}});
+    EXPECT_EQ(t.cell(1, 1), "7");
+    EXPECT_EQ(t.cell(2, 1), "") << "a missing cell of a given row stays empty";
+    expectInitialFrom(t, 2);
+}
+
+const ResetCase kResetCases[] = {
+    {"SetCellInTheLastRow", [](EditorTable &table) { table.setCell(2, 6, "x"); }},
+    {"SetDataInARow", [](EditorTable &table) { table.setData(table.index(4, 0), "k", Qt::EditRole); }},
+    {"SetRowTexts",
+     [](EditorTable &table) {
+         table.setRowTexts(5, {"a", "b"});
+     }},
+    {"ClearRow", [](EditorTable &table) { table.clearRow(4); }},
+    {"MoveRowsDown",
+     [](EditorTable &table) {
+         table.setCell(1, 1, "a");
+         table.moveRows(1, 2, 5);
+     }},
+    {"ClearAll", [](EditorTable &table) { table.clearAll(); }},
+    {"LoadOfEveryRow",
+     [](EditorTable &table) {
+         table.setAllRows({{"1", "x"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6", "y"}});
+     }},
+};
+
+void PrintTo(const ResetCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::string resetCaseName(const ::testing::TestParamInfo<ResetCase> &param) {
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EditorTableReset, ::testing::ValuesIn(kResetCases), resetCaseName);
 
 } // namespace
