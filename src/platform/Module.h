@@ -12,6 +12,9 @@ using ModuleFunction = void (*)();
 // The file a module target NAME is built as on this system: libNAME.so, libNAME.dll.
 QString moduleFileName(const QString &name);
 
+// The file a program target NAME is built as on this system: NAME, NAME.exe.
+QString programFileName(const QString &name);
+
 // The running program's file, absolute and with '/' separators, and its folder.
 QString executablePath();
 QString executableFolder();

@@ -1,6 +1,7 @@
 #include "updatewizard/UpdaterCommand.h"
 
 #include "base/UComon.h"
+#include "platform/Module.h"
 
 #include <QDir>
 #include <QStringList>
@@ -31,12 +32,7 @@ QString updaterParameters(const QString &address, const UpdateOptions &options, 
 }
 
 QString updaterProgramPath(const UComon &state) {
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("TCP_40311_Update.exe");
-#else
-    const QString name = QStringLiteral("TCP_40311_Update");
-#endif
-    return QDir(state.Program_Folder).filePath(name);
+    return QDir(state.Program_Folder).filePath(programFileName(QStringLiteral("TCP_40311_Update")));
 }
 
 QString firmwareImagePath(const UComon &state) {

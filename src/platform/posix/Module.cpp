@@ -21,6 +21,10 @@ QString moduleFileName(const QString &name) {
     return QStringLiteral("lib") + name + QStringLiteral(".so");
 }
 
+QString programFileName(const QString &name) {
+    return name;
+}
+
 QString executablePath() {
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }

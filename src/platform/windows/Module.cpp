@@ -11,6 +11,10 @@ QString moduleFileName(const QString &name) {
     return QStringLiteral("lib") + name + QStringLiteral(".dll");
 }
 
+QString programFileName(const QString &name) {
+    return name + QStringLiteral(".exe");
+}
+
 QString executablePath() {
     // A path may be longer than MAX_PATH; the buffer grows until it holds it.
     std::wstring buffer(MAX_PATH, L'\0');
