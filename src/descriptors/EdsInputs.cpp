@@ -155,8 +155,9 @@ EdsInputs inputsFrom(const std::optional<QList<LenientSection>> &pdo, const QStr
 }
 
 EdsInputs inputsFromBytes(const std::optional<QByteArray> &pdo, const std::optional<QByteArray> &sdoServer) {
-    const QString pdoName = QStringLiteral("PDO_Access.xml");
-    const QString sdoName = QStringLiteral("SDO_Server_Access.xml");
+    // Named for messages by their editors' declarations, the one place a file name is spelt.
+    const QString pdoName = EditorGroups::pdo().fileName;
+    const QString sdoName = EditorGroups::sdoServer().fileName;
     return inputsFrom(parseIfPresent(EditorGroups::pdo().format, pdo, pdoName), pdoName,
                       parseIfPresent(EditorGroups::sdoServer().format, sdoServer, sdoName), sdoName);
 }
