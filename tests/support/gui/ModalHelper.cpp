@@ -67,7 +67,9 @@ void runOnModal(const std::function<void(QWidget *)> &action, QWidget *modal) {
 } // namespace
 
 void whenModal(const std::function<void(QWidget *)> &action, int timeoutMs) {
-    auto *timer = new QTimer;
+    // Owned by the application, so a wait that outlives its test (no window came up)
+    // is freed with the application rather than leaked at exit.
+    auto *timer = new QTimer(QCoreApplication::instance());
     const QDeadlineTimer deadline(timeoutMs);
     // A timer left from a test that ended must not act on a later test's window.
     const testing::TestInfo *armedBy = testing::UnitTest::GetInstance()->current_test_info();
