@@ -26,20 +26,24 @@ QString notParGenRoot() {
                           "first), so every value would be read as its default");
 }
 
-CheckVerdict checkParGenFile(const QString &path, const QStringList &texts) {
+namespace {
+
+// What a ParGen.xml that passes sets up but not every DeviceNet master takes.
+QStringList parGenWarnings(const ParGenSettings &settings) {
+    return deviceNetPollWarnings(integerTextOr(settings.NB_Input, -1), integerTextOr(settings.NB_Output, -1));
+}
+
+} // namespace
+
+CheckVerdict checkParGenFile(const QString &path, const QStringList &texts, QStringList &warnings) {
     const std::optional<ParGenDocument> document = ParGenDocument::load(path);
     if (!document->rootIsParGen())
         return notParGenRoot();
-    const auto fault = checkParGen(ParGenSettings::fromDocument(*document));
-    if (!fault)
-        return std::nullopt;
-    return texts.value(fault->message) + fault->suffix;
-}
-
-QStringList parGenWarnings(const QString &path) {
-    const std::optional<ParGenDocument> document = ParGenDocument::load(path);
     const ParGenSettings settings = ParGenSettings::fromDocument(*document);
-    return deviceNetPollWarnings(integerTextOr(settings.NB_Input, -1), integerTextOr(settings.NB_Output, -1));
+    if (const auto fault = checkParGen(settings))
+        return texts.value(fault->message) + fault->suffix;
+    warnings = parGenWarnings(settings);
+    return std::nullopt;
 }
 
 QStringList FileCheck::lines() const {
@@ -105,10 +109,10 @@ QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringLis
         parGenUsable = false;
         break;
     case FilePresence::Readable: {
-        const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, texts); });
         // Warnings follow the file's line and never make it fail.
-        checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict,
-                            outcome.parsed && !outcome.verdict ? parGenWarnings(parGen) : QStringList()};
+        QStringList warnings;
+        const CheckOutcome outcome = checkOutcome([&] { return checkParGenFile(parGen, texts, warnings); });
+        checks << FileCheck{QStringLiteral("ParGen.xml"), outcome.verdict, warnings};
         parGenUsable = outcome.parsed;
         break;
     }

@@ -24,7 +24,9 @@ CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check);
 // declaration or a comment first): every reader would take all its defaults.
 QString notParGenRoot();
 // ParGen.xml as the Set Communication dialog's OK checks it, refused as above.
-CheckVerdict checkParGenFile(const QString &path, const QStringList &texts);
+// When it passes, warnings gets, from the same reading, what it sets up that
+// not every DeviceNet master takes; they never make it fail.
+CheckVerdict checkParGenFile(const QString &path, const QStringList &texts, QStringList &warnings);
 // Editors whose rows are bounded by the data-area sizes in ParGen.xml.
 bool dependsOnParGen(const EditorDeclaration &declaration);
 // An editor's file in folder as the configuration check judges it: as its
@@ -32,10 +34,6 @@ bool dependsOnParGen(const EditorDeclaration &declaration);
 CheckVerdict checkConfiguredEditor(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts);
 // The line of an editor that needs a ParGen.xml which could not be read.
 QString notCheckedWithoutParGen();
-
-// What a ParGen.xml that could be read sets up but not every DeviceNet master
-// takes: warnings, never failures.
-QStringList parGenWarnings(const QString &path);
 
 // The verdict on one file of a configuration.
 struct FileCheck {
