@@ -253,10 +253,8 @@ QStringList runFiles(const CliContext &c, const QList<DeviceEntry> &devices, con
             files << d.firmware;
         const UComon state = configurationState(c, d.folder);
         files << state.File_ParGen << USaveBincc::imagePath(state);
-        const QDir folder(d.folder);
         for (const EditorDeclaration *declaration : EditorRegistry::all())
-            if (!declaration->fileName.isEmpty())
-                files << folder.filePath(declaration->fileName);
+            files << declaration->path(state);
     }
     return files;
 }

@@ -106,11 +106,7 @@ ImageReadBack readConverterImage(ITftp &tftp, qint64 expectedBytes, qint64 maxBy
                             QStringLiteral("the server sent more than %1 bytes").arg(maxBytes), read.bytes.size()};
             break;
         }
-        const TftpOutcome::Kind kind = read.outcome.kind;
-        const bool cut =
-            (read.outcome.ok() && read.bytes.size() < expectedBytes) ||
-            ((kind == TftpOutcome::Kind::NoAnswer || kind == TftpOutcome::Kind::Failed) && !read.bytes.isEmpty());
-        if (!cut)
+        if (!UpdaterRun::endedEarly(read.outcome, read.bytes.size(), expectedBytes))
             break;
     }
     return read;

@@ -245,6 +245,11 @@ QString UpdaterRun::cutText(const TftpOutcome &outcome, qint64 total) {
     return QStringLiteral("%1 after %2 of %3 bytes").arg(interruptedWord()).arg(outcome.confirmed).arg(total);
 }
 
+bool UpdaterRun::endedEarly(const TftpOutcome &outcome, qint64 received, qint64 expected) {
+    return (outcome.ok() && received < expected) ||
+           ((outcome.kind == TftpOutcome::Kind::NoAnswer || outcome.kind == TftpOutcome::Kind::Failed) && received > 0);
+}
+
 QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
     const TftpProgress progress = [&](qint64 done, qint64 total) { m_report.progress(step, done, total); };
     image.why.clear();
@@ -288,11 +293,8 @@ QString UpdaterRun::runStep(UpdateStep step, LocalImage &image) {
             return differsText(difference);
         if (outcome.ok() && received == image.size)
             return QString();
-        const bool cut = outcome.ok() ||
-                         ((outcome.kind == TftpOutcome::Kind::NoAnswer || outcome.kind == TftpOutcome::Kind::Failed) &&
-                          received > 0);
-        if (!cut || attempt >= Max_Read_Attempts || m_clock.nowMs() - stepStart >= Read_Again_Within_Ms ||
-            msLeft() < Min_Step_Ms)
+        if (!endedEarly(outcome, received, image.size) || attempt >= Max_Read_Attempts ||
+            m_clock.nowMs() - stepStart >= Read_Again_Within_Ms || msLeft() < Min_Step_Ms)
             return outcome.ok() ? differsText(received) : failureText(step, outcome, image.size);
         // The read would be made again, but the user stopped the run.
         if (cancelled())

@@ -69,6 +69,9 @@ public:
     ~UpdaterRun();
 
     UpdateResult run(const UpdaterRequest &request);
+    // A read-back that ended short, or broke off after the server had sent
+    // something, with no wrong byte seen: on a lossy line such a read is made again.
+    static bool endedEarly(const TftpOutcome &outcome, qint64 received, qint64 expected);
 
     // The remote file of a step.
     static QString remoteName(UpdateStep step);

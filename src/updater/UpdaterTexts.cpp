@@ -45,5 +45,8 @@ UpdaterTexts UpdaterTexts::ofProgramFolder(const QString &programFolder) {
 QString UpdaterTexts::stateWord(StepState state, bool afterFailure) const {
     if (state == StepState::Skipped && afterFailure)
         return notRun;
+    // Only the command-line tool stops a run; should such a step show, it reads as it is drawn, failed.
+    if (state == StepState::Interrupted)
+        return states[size_t(StepState::Failed)];
     return states[size_t(state)];
 }

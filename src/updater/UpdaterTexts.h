@@ -13,8 +13,8 @@ class UComon;
 struct UpdaterTexts {
     QString description;
     std::array<QString, Update_Step_Count> steps;
-    // By StepState: waiting, running, done, skipped, failed.
-    std::array<QString, 5> states;
+    // By StepState: waiting, running, done, skipped, failed (an interrupted step reads failed).
+    std::array<QString, size_t(StepState::Failed) + 1> states;
     QString notRun;
     QString close;
     QString bytes;

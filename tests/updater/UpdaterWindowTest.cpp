@@ -217,6 +217,8 @@ TEST(UpdaterWindow, SpeaksTheConfiguratorsLanguage) {
     window.showStep(UpdateStep::ConfigurationRead, StepState::Skipped);
     EXPECT_EQ(text(window, "L_Step_PW"), "PW Konfiguration schreiben: fehlgeschlagen");
     EXPECT_EQ(text(window, "L_Step_PR"), "PR Konfiguration prüfen: nicht ausgeführt");
+    window.showStep(UpdateStep::FirmwareWrite, StepState::Interrupted);
+    EXPECT_EQ(text(window, "L_Step_FW"), "FW Firmware schreiben: fehlgeschlagen");
     window.showProgress(1024, 2048);
     EXPECT_EQ(window.findChild<QProgressBar *>("PB_Progress")->format(), "1024 / 2048 Bytes");
 }
