@@ -36,6 +36,6 @@ public:
     SaveFolderLock &operator=(const SaveFolderLock &) = delete;
 
 private:
-    std::intptr_t m_handle = -1; // the folder's descriptor on Linux, the mutex on Windows
-    bool m_owned = false;
+    // The folder's descriptor on Linux (kept open, locked or not), the owned mutex on Windows; -1 for none.
+    std::intptr_t m_handle = -1;
 };

@@ -65,6 +65,14 @@ TftpOutcome outcome(TftpOutcome::Kind kind, const QString &text = QString()) {
     return TftpOutcome{kind, text};
 }
 
+bool cancelledBy(const std::atomic<bool> *cancel) {
+    return cancel && cancel->load();
+}
+
+TftpOutcome cancelledOutcome() {
+    return outcome(TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
+}
+
 // One transfer: the request, then packets in lock step with the server's
 // transfer port, which its first answer fixes.
 class Session {
@@ -118,7 +126,7 @@ private:
     std::optional<Agreed> settle(const Packet &answer, const Options &asked, TftpOutcome &failure);
     // The awaited answer came: measure the round trip and restart the silence.
     void answered();
-    bool cancelled() const { return m_limits.cancel && m_limits.cancel->load(); }
+    bool cancelled() const { return cancelledBy(m_limits.cancel); }
     // Tells the server why this end stops, so that it does not wait on.
     void abandon(ErrorCode code, const QByteArray &text) {
         if (m_transferPort != 0)
@@ -211,7 +219,7 @@ std::optional<Packet> Session::next(TftpOutcome &failure) {
         const auto resendAt = m_sentAt + m_timer.wait();
         if (cancelled()) {
             abandon(NotDefined, "cancelled");
-            failure = outcome(TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
+            failure = cancelledOutcome();
             return std::nullopt;
         }
         if (now >= endAt) {
@@ -470,7 +478,7 @@ bool worthAnotherWrite(const TftpOutcome &o, qint64 size, qint64 sent) {
 // Sleeps up to ms, ending early when the transfer is cancelled.
 void pause(int ms, const std::atomic<bool> *cancel) {
     const auto until = Clock::now() + milliseconds(ms);
-    while (!(cancel && cancel->load())) {
+    while (!cancelledBy(cancel)) {
         const auto now = Clock::now();
         if (now >= until)
             return;
@@ -508,7 +516,7 @@ private:
         const auto until = Clock::now() + milliseconds(ms);
         const quint16 lastBlock = quint16(quint8(lastAck[2]) << 8 | quint8(lastAck[3]));
         int answers = 0;
-        while (!m_stop && !(cancel && cancel->load()) && answers < Max_Answers) {
+        while (!m_stop && !cancelledBy(cancel) && answers < Max_Answers) {
             const auto now = Clock::now();
             if (now >= until)
                 break;
@@ -551,8 +559,8 @@ TftpClient::~TftpClient() = default;
 
 TftpClient::TftpClient(TftpClient &&) noexcept = default;
 
-void TftpClient::endLingers(bool every) {
-    std::erase_if(m_lingers, [every](const std::unique_ptr<Linger> &l) { return every || l->over(); });
+void TftpClient::endFinishedLingers() {
+    std::erase_if(m_lingers, [](const std::unique_ptr<Linger> &l) { return l->over(); });
 }
 
 QString TftpClient::serverText() const {
@@ -590,7 +598,7 @@ TftpOutcome TftpClient::put(const QString &remoteName, qint64 size, const TftpSo
     const std::optional<QByteArray> name = requestName(remoteName);
     if (!name)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
-    endLingers(false);
+    endFinishedLingers();
     const auto start = Clock::now();
     const auto msLeft = [&] {
         return m_limits.totalMs - int(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
@@ -599,8 +607,8 @@ TftpOutcome TftpClient::put(const QString &remoteName, qint64 size, const TftpSo
     bool suspect = false;
     for (int attempt = 1;; ++attempt) {
         // A new write request may already make a converter start over: none once cancelled.
-        if (m_limits.cancel && m_limits.cancel->load()) {
-            TftpOutcome o = outcome(TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
+        if (cancelledBy(m_limits.cancel)) {
+            TftpOutcome o = cancelledOutcome();
             o.confirmed = best;
             o.suspect = suspect;
             return o;
@@ -636,9 +644,9 @@ TftpOutcome TftpClient::get(const QString &remoteName, const TftpSink &sink, con
     const std::optional<QByteArray> name = requestName(remoteName);
     if (!name)
         return outcome(TftpOutcome::Kind::Failed, QStringLiteral("no file name to ask the server for"));
-    endLingers(false);
-    if (m_limits.cancel && m_limits.cancel->load())
-        return outcome(TftpOutcome::Kind::Cancelled, QStringLiteral("cancelled"));
+    endFinishedLingers();
+    if (cancelledBy(m_limits.cancel))
+        return cancelledOutcome();
     Session session(*this, m_openPort(), m_limits.totalMs, progress, m_slowestAnswerUs);
     const TftpOutcome o = session.get(*name, sink);
     if (o.ok() && m_limits.lingerMs > 0) {

@@ -113,12 +113,11 @@ public:
     quint32 address() const { return m_address; }
     quint16 port() const { return m_port; }
 
+private:
     // One read's end, answered in the background (see Limits::lingerMs).
     class Linger;
-
-private:
-    // Ends the lingers that are over; all of them when every is set.
-    void endLingers(bool every);
+    // Ends the lingers that are over; the rest end with the client.
+    void endFinishedLingers();
 
     quint32 m_address;
     quint16 m_port;

@@ -139,10 +139,8 @@ SaveFolderLock::SaveFolderLock(const QString &path, std::chrono::steady_clock::t
     m_handle = fd;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            m_owned = true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return;
-        }
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)

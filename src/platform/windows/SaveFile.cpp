@@ -163,15 +163,13 @@ SaveFolderLock::SaveFolderLock(const QString &path, Clock::time_point deadline) 
         throw CqError(saveFailureText(path, folderLockedText(folder)));
     }
     m_handle = reinterpret_cast<std::intptr_t>(mutex);
-    m_owned = true;
 }
 
 SaveFolderLock::~SaveFolderLock() {
     if (m_handle == -1)
         return;
     const HANDLE mutex = reinterpret_cast<HANDLE>(m_handle);
-    if (m_owned)
-        ::ReleaseMutex(mutex);
+    ::ReleaseMutex(mutex);
     ::CloseHandle(mutex);
 }
 
