@@ -7,6 +7,7 @@
 #include "editors/EditorRegistry.h"
 #include "image/USaveBincc.h"
 #include "platform/Console.h"
+#include "platform/FolderAccess.h"
 #include "platform/IcmpPinger.h"
 #include "platform/Interrupt.h"
 #include "platform/SteadyClock.h"
@@ -269,7 +270,7 @@ bool reportPathUsable(CliContext &c, const QString &report, const QStringList &i
         why = QStringLiteral("Is a directory");
     else if (!folder.isDir())
         why = QStringLiteral("its folder does not exist");
-    else if (!folder.isWritable())
+    else if (!FolderAccess().canWrite(folder.absoluteFilePath()))
         why = QStringLiteral("its folder is not writable");
     // Case is ignored: Windows would take the two names for one file.
     const QString target = resolvedPath(report);
