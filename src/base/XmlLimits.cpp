@@ -13,27 +13,29 @@ namespace XmlLimits {
 
 namespace {
 
+// Where the markup that starts at from ends: after its terminator, or at the end.
+qsizetype skipPast(QStringView text, qsizetype from, QStringView terminator) {
+    const qsizetype at = text.indexOf(terminator, from);
+    return at < 0 ? text.size() : at + terminator.size();
+}
+
 // The most attributes a start tag of text carries, counted by the "=" outside
 // quoted values; comments, CDATA sections, processing instructions and
 // declarations are skipped. Linear, and over-counts rather than under-counts.
 // It runs on the text the reader decodes, not on the bytes: in UTF-16 a name
 // such as U+4E3E holds the byte of ">", and EBCDIC spells "<" and "=" otherwise.
 int widestTag(QStringView text) {
-    const auto past = [&](QStringView terminator, qsizetype start) {
-        const qsizetype at = text.indexOf(terminator, start);
-        return at < 0 ? text.size() : at + terminator.size();
-    };
     int widest = 0;
     const qsizetype n = text.size();
     qsizetype i = text.indexOf(u'<');
     while (i >= 0 && i < n) {
         const QStringView rest = text.sliced(i);
         if (rest.startsWith(u"<!--"))
-            i = past(u"-->", i + 4);
+            i = skipPast(text, i + 4, u"-->");
         else if (rest.startsWith(u"<![CDATA["))
-            i = past(u"]]>", i + 9);
+            i = skipPast(text, i + 9, u"]]>");
         else if (i + 1 < n && (text[i + 1] == u'?' || text[i + 1] == u'!'))
-            i = past(u">", i + 2);
+            i = skipPast(text, i + 2, u">");
         else {
             int count = 0;
             char16_t quote = 0;
@@ -61,19 +63,15 @@ bool isXmlBlank(QChar c) {
 // byte-order marks, processing instructions and comments are passed over up to
 // the first other markup, the declaration or the root.
 bool prologDeclaresType(QStringView text) {
-    const auto past = [&](QStringView terminator, qsizetype start) {
-        const qsizetype at = text.indexOf(terminator, start);
-        return at < 0 ? text.size() : at + terminator.size();
-    };
     qsizetype i = 0;
     while (i < text.size()) {
         const QStringView rest = text.sliced(i);
         if (isXmlBlank(rest.front()) || rest.front() == QChar(0xFEFF))
             ++i;
         else if (rest.startsWith(u"<!--"))
-            i = past(u"-->", i + 4);
+            i = skipPast(text, i + 4, u"-->");
         else if (rest.startsWith(u"<?"))
-            i = past(u"?>", i + 2);
+            i = skipPast(text, i + 2, u"?>");
         else
             return rest.startsWith(u"<!DOCTYPE");
     }
