@@ -434,6 +434,8 @@ TEST(TftpClientFaults, ACancelledTransferTellsTheServerAndEndsPromptly) {
         std::atomic<bool> cancel{false};
         TftpClient::Limits limits = quick();
         limits.noAnswerMs = 5000;
+        // No resend falls due before the time limit below: the flag alone has to end the wait.
+        limits.resendMinMs = 500;
         limits.resendMaxMs = 1000;
         limits.lingerMs = 2000;
         limits.cancel = &cancel;
