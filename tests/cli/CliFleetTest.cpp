@@ -2,6 +2,7 @@
 // real TFTP servers (in.tftpd) on several loopback addresses inside a private
 // network namespace, so the update port 2007 is free whatever else runs here
 // and nothing leaves the machine.
+#include "CliRun.h"
 #include "LiteralImage.h"
 #include "PrivateNetwork.h"
 #include "comm/ParGenFile.h"
@@ -17,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,37 +34,9 @@ namespace {
 constexpr char kInsideMarker[] = "CQ_CLI_FLEET_INSIDE_NAMESPACE";
 constexpr int kServers = 5;
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList &arguments, int timeoutMs = 60000) {
-    QProcess process;
-    process.start(QStringLiteral(CQ_CLI_PATH), arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {}) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-    f.close();
-    if (permissions)
-        f.setPermissions(permissions);
+// An update of several converters runs longer than the tool's other commands.
+CliRun runTool(const QStringList &arguments) {
+    return runCli(arguments, {}, 60000);
 }
 
 ParGenSettings settings(int node, int baudRate = 2, int input = ParGenSettings::MaxBytes) {
@@ -209,18 +181,18 @@ TEST_F(Configurations, ComparisonNamesFieldsSizeAndChecksum) {
 TEST_F(Configurations, DiffOfBaudRateAndInputBytesGivesTwoLines) {
     const QString a = configuration(QStringLiteral("A"), settings(12, 2, 100));
     const QString b = configuration(QStringLiteral("B"), settings(12, 0, 200));
-    const ToolRun run = runTool({QStringLiteral("diff"), a, b});
+    const CliRun run = runTool({QStringLiteral("diff"), a, b});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_EQ(run.out.toStdString(), "DNet_Baudrate: A 500000, B 125000\nEIP_NB_Input: A 100, B 200\n");
 
     // A folder against its own compiled image, and an image of another size.
     ASSERT_EQ(runTool({QStringLiteral("compile"), a}).exitCode, 0);
     const QString bank = QDir(a).filePath(QStringLiteral("bin/bank.bin"));
-    const ToolRun same = runTool({QStringLiteral("diff"), bank, a});
+    const CliRun same = runTool({QStringLiteral("diff"), bank, a});
     EXPECT_EQ(same.exitCode, 0) << same.out.toStdString();
     EXPECT_TRUE(same.out.isEmpty());
-    writeBytes(path(QStringLiteral("short.bin")), fileBytes(bank).left(1000));
-    const ToolRun shortImage = runTool({QStringLiteral("diff"), a, path(QStringLiteral("short.bin"))});
+    writeBytes(path(QStringLiteral("short.bin")), readAll(bank).left(1000));
+    const CliRun shortImage = runTool({QStringLiteral("diff"), a, path(QStringLiteral("short.bin"))});
     EXPECT_EQ(shortImage.exitCode, 1);
     EXPECT_EQ(shortImage.out.toStdString(), "B image: wrong size (1000 bytes; an image has 2048)\n");
     EXPECT_EQ(runTool({QStringLiteral("diff"), a, path(QStringLiteral("missing"))}).exitCode, 2);
@@ -246,7 +218,7 @@ TEST_F(Configurations, UpdateRefusesBadUsageBeforeSending) {
         {QStringLiteral("verify"), a, QStringLiteral("localhost")},
     };
     for (const QStringList &arguments : cases) {
-        const ToolRun run = runTool(arguments);
+        const CliRun run = runTool(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << arguments.join(' ').toStdString();
     }
@@ -308,13 +280,13 @@ TEST_F(FleetInNamespace, FiveConvertersEachGetTheirCompiledImage) {
     writeBytes(path(QStringLiteral("fw/sim40311.sim")), firmware);
     const QString list = writeList();
     const QString report = path(QStringLiteral("report.json"));
-    const ToolRun run = runTool({QStringLiteral("update"), QStringLiteral("--devices"), list, QStringLiteral("--jobs"),
-                                 QStringLiteral("3"), QStringLiteral("--firmware"),
-                                 path(QStringLiteral("fw/sim40311.sim")), QStringLiteral("--report"), report});
+    const CliRun run = runTool({QStringLiteral("update"), QStringLiteral("--devices"), list, QStringLiteral("--jobs"),
+                                QStringLiteral("3"), QStringLiteral("--firmware"),
+                                path(QStringLiteral("fw/sim40311.sim")), QStringLiteral("--report"), report});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     for (int i = 0; i < kServers; ++i) {
         const QString folder = path(QStringLiteral("Line %1").arg(i));
-        const QByteArray compiled = fileBytes(QDir(folder).filePath(QStringLiteral("bin/bank.bin")));
+        const QByteArray compiled = readAll(QDir(folder).filePath(QStringLiteral("bin/bank.bin")));
         EXPECT_EQ(compiled.size(), USaveBincc::Image_Size);
         EXPECT_TRUE(servers[size_t(i)]->file(QStringLiteral("bank.bin")) == compiled) << i;
         EXPECT_TRUE(servers[size_t(i)]->file(QStringLiteral("sim40311.sim")) == firmware) << i;
@@ -327,7 +299,7 @@ TEST_F(FleetInNamespace, FiveConvertersEachGetTheirCompiledImage) {
     EXPECT_EQ(servers[0]->file(QStringLiteral("bank.bin")).toHex().toStdString(),
               expectedLine0Image().toHex().toStdString());
 
-    const QJsonArray entries = QJsonDocument::fromJson(fileBytes(report)).array();
+    const QJsonArray entries = QJsonDocument::fromJson(readAll(report)).array();
     ASSERT_EQ(entries.size(), kServers);
     const QJsonObject first = entries[0].toObject();
     EXPECT_EQ(first.keys(), QStringList({"address", "folder", "message", "result", "seconds", "steps"}));
@@ -342,15 +314,15 @@ TEST_F(FleetInNamespace, AConverterWithoutServerFailsAloneAndTheReportSaysSo) {
     // 127.0.0.20 answers the echo test (it is loopback) but runs no TFTP server.
     const QString list = writeList({QStringLiteral("127.0.0.20,Line 0")});
     const QString report = path(QStringLiteral("report.json"));
-    const ToolRun run = runTool({QStringLiteral("update"), QStringLiteral("--devices"), list,
-                                 QStringLiteral("--no-echo"), QStringLiteral("--report"), report});
+    const CliRun run = runTool({QStringLiteral("update"), QStringLiteral("--devices"), list,
+                                QStringLiteral("--no-echo"), QStringLiteral("--report"), report});
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     for (int i = 0; i < kServers; ++i)
         EXPECT_EQ(servers[size_t(i)]->file(QStringLiteral("bank.bin")).size(), USaveBincc::Image_Size) << i;
     EXPECT_TRUE(run.out.contains(QRegularExpression(
         QStringLiteral("\n127.0.0.20 +Line 0 +failed +[0-9.]+ +PW: no answer from 127.0.0.20:2007"))))
         << run.out.toStdString();
-    const QJsonArray entries = QJsonDocument::fromJson(fileBytes(report)).array();
+    const QJsonArray entries = QJsonDocument::fromJson(readAll(report)).array();
     ASSERT_EQ(entries.size(), kServers + 1);
     const QJsonObject last = entries.last().toObject();
     EXPECT_EQ(last[QStringLiteral("result")].toString(), "failed");
@@ -415,7 +387,7 @@ TEST_F(FleetInNamespace, ARefusedRunSendsNothing) {
         {"a comment before the root",
          [&] {
              writeList();
-             writeBytes(parGen(1), "<!-- saved by an editor -->\n" + fileBytes(parGen(1)));
+             writeBytes(parGen(1), "<!-- saved by an editor -->\n" + readAll(parGen(1)));
          },
          [&] {
              return QStringList{"update", fleet, list()};
@@ -475,49 +447,49 @@ TEST_F(FleetInNamespace, ARefusedRunSendsNothing) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        const QByteArray listBefore = fileBytes(list());
-        const QByteArray parGenBefore = fileBytes(parGen(3));
-        const ToolRun run = runTool(c.arguments());
+        const QByteArray listBefore = readAll(list());
+        const QByteArray parGenBefore = readAll(parGen(3));
+        const CliRun run = runTool(c.arguments());
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.err())) << run.err.toStdString();
         EXPECT_FALSE(run.out.contains(QStringLiteral(" ok"))) << run.out.toStdString();
         for (int i = 0; i < kServers; ++i)
             EXPECT_TRUE(QDir(servers[size_t(i)]->root()).isEmpty()) << i;
-        EXPECT_EQ(fileBytes(list()), listBefore);
-        EXPECT_EQ(fileBytes(parGen(3)), parGenBefore);
+        EXPECT_EQ(readAll(list()), listBefore);
+        EXPECT_EQ(readAll(parGen(3)), parGenBefore);
     }
     // The lines are check's own, each after the folder it names.
     writeList();
     refusedByCheck(2);
-    const ToolRun check = runTool({QStringLiteral("check"), folder(2)});
-    const ToolRun update = runTool({QStringLiteral("update"), fleet, list()});
+    const CliRun check = runTool({QStringLiteral("check"), folder(2)});
+    const CliRun update = runTool({QStringLiteral("update"), fleet, list()});
     EXPECT_TRUE(check.out.startsWith(QStringLiteral("ParGen.xml: Error"))) << check.out.toStdString();
     EXPECT_EQ(update.out, QStringLiteral("Line 2/") + check.out);
-    const ToolRun single = runTool({QStringLiteral("update"), folder(2), address(2)});
+    const CliRun single = runTool({QStringLiteral("update"), folder(2), address(2)});
     EXPECT_EQ(single.out, check.out);
 }
 
 TEST_F(FleetInNamespace, VerifyNamesTheChangedNodeAddress) {
     const QString folder = configuration(QStringLiteral("Line 0"), settings(10));
-    const ToolRun update = runTool({QStringLiteral("update"), folder, address(0)});
+    const CliRun update = runTool({QStringLiteral("update"), folder, address(0)});
     ASSERT_EQ(update.exitCode, 0) << update.out.toStdString() << update.err.toStdString();
     EXPECT_EQ(update.out, address(0) + QStringLiteral(" ") + folder + ": ok: Update completed and verified\n");
-    const ToolRun same = runTool({QStringLiteral("verify"), folder, address(0)});
+    const CliRun same = runTool({QStringLiteral("verify"), folder, address(0)});
     EXPECT_EQ(same.exitCode, 0) << same.err.toStdString();
     EXPECT_EQ(same.out, "matches\n");
 
     const QString onServer = QDir(servers[0]->root()).filePath(QStringLiteral("bank.bin"));
-    QByteArray changed = fileBytes(onServer);
+    QByteArray changed = readAll(onServer);
     changed[28] = 11; // DNet_Node_ID; the stored checksum no longer holds
     writeBytes(onServer, changed, QFile::Permissions(0x6666));
-    const ToolRun differs = runTool({QStringLiteral("verify"), folder, address(0), QStringLiteral("--port=2007")});
+    const CliRun differs = runTool({QStringLiteral("verify"), folder, address(0), QStringLiteral("--port=2007")});
     EXPECT_EQ(differs.exitCode, 1);
     EXPECT_EQ(differs.out.toStdString(), "converter image: bad checksum (stored " +
                                              std::to_string(USaveBincc::imageChecksum(changed) - 1) + ", computed " +
                                              std::to_string(USaveBincc::imageChecksum(changed)) +
                                              ")\nDNet_Node_ID: configuration 10, converter 11\n");
     writeBytes(onServer, changed.left(100), QFile::Permissions(0x6666));
-    const ToolRun truncated = runTool({QStringLiteral("verify"), folder, address(0)});
+    const CliRun truncated = runTool({QStringLiteral("verify"), folder, address(0)});
     EXPECT_EQ(truncated.exitCode, 1);
     EXPECT_EQ(truncated.out.toStdString(), "converter image: wrong size (100 bytes; an image has 2048)\n");
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -17,7 +19,8 @@ struct CliRun {
 
 // The tool as a script would run it: no display, no platform plugin chosen.
 // prepare, when given, sets up the process before it starts (the user it runs as).
-inline CliRun runCli(const QStringList &arguments, const std::function<void(QProcess &)> &prepare = {}) {
+inline CliRun runCli(const QStringList &arguments, const std::function<void(QProcess &)> &prepare = {},
+                     int timeoutMs = 30000) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -26,7 +29,7 @@ inline CliRun runCli(const QStringList &arguments, const std::function<void(QPro
     if (prepare)
         prepare(process);
     process.start(QStringLiteral(CQ_CLI_PATH), arguments);
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
         return {};
@@ -40,10 +43,15 @@ inline QByteArray readAll(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline void writeBytes(const QString &path, const QByteArray &bytes) {
+// Into its folder, made when missing; permissions, when given, set afterwards.
+inline void writeBytes(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {}) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
+    file.close();
+    if (permissions)
+        file.setPermissions(permissions);
 }
 
 // Commands that read the folder's ParGen.xml before anything else, each with

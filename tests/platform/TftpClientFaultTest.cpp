@@ -388,9 +388,10 @@ TEST(TftpClientFaults, AReadAcknowledgesALastBlockSentAgainAfterItReturned) {
         PlayedServer server([&](const QByteArray &bytes, quint16, int) -> Answer {
             if (isRequest(bytes))
                 return {{}, {{dataPacket(1, "abc"), 40000}}};
-            // The first acknowledgement is lost; the server sends its block again a little later.
+            // The first acknowledgement is lost; the server sends its block again a little
+            // later, after the read's time limit below, so a read that waited for it fails.
             if (bytes == ack(1) && ++acks == 1)
-                return {{}, {{dataPacket(1, "abc"), 40000, 100}, {dataPacket(1, "abc"), 41000, 110}}};
+                return {{}, {{dataPacket(1, "abc"), 40000, 250}, {dataPacket(1, "abc"), 41000, 260}}};
             return {};
         });
         TftpClient::Limits limits = quick();
@@ -409,7 +410,7 @@ TEST(TftpClientFaults, AReadAcknowledgesALastBlockSentAgainAfterItReturned) {
             EXPECT_TRUE(o.ok()) << o.text.toStdString();
             EXPECT_EQ(arrived, "abc");
             EXPECT_LT(timer.elapsed(), 200);
-            std::this_thread::sleep_for(milliseconds(300));
+            std::this_thread::sleep_for(milliseconds(500));
             timer.restart();
         }
         EXPECT_LT(timer.elapsed(), 200) << "the client's end waited for its lingering read";
@@ -433,6 +434,8 @@ TEST(TftpClientFaults, ACancelledTransferTellsTheServerAndEndsPromptly) {
         std::atomic<bool> cancel{false};
         TftpClient::Limits limits = quick();
         limits.noAnswerMs = 5000;
+        // No resend falls due before the time limit below: the flag alone has to end the wait.
+        limits.resendMinMs = 500;
         limits.resendMaxMs = 1000;
         limits.lingerMs = 2000;
         limits.cancel = &cancel;

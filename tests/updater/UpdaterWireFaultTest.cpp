@@ -33,8 +33,6 @@ bool inside() {
     return qEnvironmentVariableIsSet(Inside_Marker);
 }
 
-// Runs a command to its end; its exit code, or -1 when it failed or overran.
-
 // Adds one nft rule in the namespace, on every packet that enters it (on lo
 // that is each direction once) or that leaves it; every fault below is one.
 void fault(const char *rule, const char *hook = "input") {
