@@ -18,7 +18,8 @@ constexpr int Receive_Buffer_Size = 65536;
 
 // How long to wait for an answer before sending again: the smoothed round trip
 // and its variation, as TCP reckons them; an answer to a packet that was sent
-// more than once is not measured, since it cannot tell which one it answers.
+// more than once is not measured, since it cannot tell which one it answers
+// (the request's answer aside, see Session::answered).
 // Each silence doubles the wait (RFC 1123 asks this of TFTP) until the next
 // answer: up to the longest wait once the server has answered, and without
 // that bound before, where the request waits on a server that may be slow to
@@ -159,6 +160,7 @@ private:
     QByteArray m_last;          // what is sent again while no answer comes
     Clock::time_point m_sentAt;
     bool m_resent = false;
+    bool m_pastRequest = false; // once the request's answer was measured
     Clock::time_point m_started;
     Clock::time_point m_lastAnswer;
     milliseconds m_timeLeft;
@@ -195,8 +197,13 @@ bool Session::sendLast(TftpOutcome &failure) {
 
 void Session::answered() {
     const auto now = Clock::now();
-    if (!m_resent)
+    // The answer to a request sent more than once is measured from its last
+    // copy: at worst that makes the round trip look shorter than it is. Left
+    // unmeasured, a lost first block would wait the longest resend time,
+    // longer than some servers wait for it before they give the transfer up.
+    if (!m_resent || !m_pastRequest)
         m_timer.measured(std::chrono::duration_cast<microseconds>(now - m_sentAt));
+    m_pastRequest = true;
     m_timer.answered();
     m_resent = false;
     m_lastAnswer = now;

@@ -231,8 +231,8 @@ TEST(TftpClientFaults, ResendsBackOff) {
         for (size_t i = 2; i < sent.size(); ++i)
             EXPECT_GE(sent[i].atMs - sent[i - 1].atMs, 2 * (sent[i - 1].atMs - sent[i - 2].atMs) - 20) << i;
     }
-    // Answered at the first copy of the request, or at the second, which leaves
-    // no round trip measured: the block's waits are bounded all the same.
+    // Answered at the first copy of the request, or at the second, whose answer
+    // is measured from that copy: the block's waits start short and are bounded.
     for (const int answeredCopy : {1, 2}) {
         SCOPED_TRACE(answeredCopy);
         int requests = 0;
@@ -245,11 +245,13 @@ TEST(TftpClientFaults, ResendsBackOff) {
         EXPECT_EQ(played.client.put("bank.bin", QByteArray(10, 'z'), {}).kind, TftpOutcome::Kind::NoAnswer);
         const std::vector<Sent> blocks = stalls.sentOf(dataPacket(1, QByteArray(10, 'z')), 40000);
         // 20, 40, 80, then 160 ms each: about 14 in 2 s (a wait stuck at four
-        // times the first would make 25, one that kept doubling 7); from a
-        // first wait of 160 ms, 13.
+        // times the first would make 25, one that kept doubling 7).
         EXPECT_GE(blocks.size(), 10u);
         EXPECT_LE(blocks.size(), 17u);
         ASSERT_GE(blocks.size(), 6u);
+        // Left at the longest wait, a lost first block would outlast a server
+        // that gives a transfer up within a second.
+        EXPECT_LT(blocks[1].atMs - blocks[0].atMs, 100);
         for (size_t i = 1; i < blocks.size(); ++i)
             EXPECT_LE(blocks[i].atMs - blocks[i - 1].atMs, 230) << i;
         const qint64 lastGap = blocks.back().atMs - blocks[blocks.size() - 2].atMs;

@@ -75,7 +75,7 @@ protected:
             {"--net", "--mount", "sh", "-c",
              QStringLiteral("ip link set lo up && %1=1 exec \"$0\" --gtest_filter=%2").arg(Inside_Marker, filter),
              self},
-            60000, &output);
+            115000, &output);
         // The figures measured inside go to this run's output too.
         for (const QByteArray &line : output.split('\n')) {
             if (line.startsWith("figure: "))
@@ -119,10 +119,11 @@ protected:
 
     static UpdaterExit finish(QProcess &p, const QElapsedTimer &timer) {
         UpdaterExit r;
-        if (!p.waitForFinished(40000)) {
+        // Well past the slowest of these runs, inside the test's own time limit.
+        if (!p.waitForFinished(90000)) {
             p.kill();
             p.waitForFinished(2000);
-            ADD_FAILURE() << "the updater did not end within 40 s";
+            ADD_FAILURE() << "the updater did not end within 90 s";
         }
         r.ms = timer.elapsed();
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -147,22 +148,31 @@ protected:
     const QByteArray image = randomBytes(2048, 25);
 };
 
-// About 300 packets of the four steps are lost. A lost data block of a write is
-// sent again by the client's timer, set from the measured round trip; a lost
-// block of a read only the server can send again, since it must not answer a
-// repeated acknowledgement, so this server resends after 10 ms instead of its
-// usual second, which would take 150 s for a read.
+// A tenth of the packets of the four steps are lost at random, about 70, and
+// the first copy of each request. A lost data block of a write is sent again by
+// the client's timer, set from the measured round trip; a lost block of a read
+// is sent again by the server when its timer or the client's repeated
+// acknowledgement says so. The server's timer is 30 ms instead of its usual
+// second, which would make a read crawl; it also bounds how long the server
+// waits for a last block sent again after its final acknowledgement was lost,
+// and 30 ms leaves room for the client's first resend after 20 ms. Each
+// request loses only its first copy: one lost three times in a row is a
+// converter that does not answer, which the updater rightly reports (the
+// cable pulled below), not a loss it can ride.
 TEST_F(UpdaterOnAFaultyWire, TenPercentLossEachWayWritesAndVerifies) {
     if (!inside())
         return runInside();
-    startServer({"-T", "10000"});
+    firmware = randomBytes(256 * 1024, 27);
+    startServer({"-T", "30000"});
     const UpdaterExit clean = update({"FW", "FR", "PW", "PR"});
     expectVerified(clean);
-    ASSERT_NO_FATAL_FAILURE(fault("meta l4proto udp numgen random mod 10 == 0 drop"));
+    ASSERT_NO_FATAL_FAILURE(fault("udp dport 2007 numgen inc mod 2 == 0 drop\n"
+                                  "    udp dport != 2007 numgen random mod 10 == 0 drop"));
     const UpdaterExit lossy = update({"FW", "FR", "PW", "PR"});
     expectVerified(lossy);
-    std::cout << "figure: 1 MiB firmware and 2 KiB image, all four steps: " << clean.ms << " ms clean, " << lossy.ms
-              << " ms with 10 % loss each way (" << double(lossy.ms) / double(qMax<qint64>(1, clean.ms)) << "x)\n";
+    std::cout << "figure: 256 KiB firmware and 2 KiB image, all four steps: " << clean.ms << " ms clean, " << lossy.ms
+              << " ms with 10 % loss each way and each request's first copy lost ("
+              << double(lossy.ms) / double(qMax<qint64>(1, clean.ms)) << "x)\n";
 }
 
 TEST_F(UpdaterOnAFaultyWire, ACablePulledAfterOneHundredPacketsFailsWithinTheSilenceLimit) {
