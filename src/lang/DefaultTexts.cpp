@@ -803,6 +803,7 @@ constexpr DefaultText kDefaultTexts[] = {
     {1716, "The echo test cannot be sent on this computer: it lets the program open no ICMP socket. Allow it "
            "with \"sysctl -w net.ipv4.ping_group_range='0 2147483647'\" or with \"setcap cap_net_raw+ep\" on "
            "the program, then try again."},
+    {1717, "Not one device's address!"},
     // the updater's window, in the language the configurator last stored
     {1750, "Firmware and configuration update over TFTP"},
     {1751, "Write firmware"},

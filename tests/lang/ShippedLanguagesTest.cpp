@@ -43,8 +43,9 @@ QSet<int> reachableIndices() {
     addRange(set, 440, 459);
     set.insert(469);
     set.insert(474);
-    // Update Device wizard, with its message when no ICMP socket is permitted.
-    addRange(set, 1700, 1716);
+    // Update Device wizard, with its messages when no ICMP socket is permitted
+    // and for an address of many devices.
+    addRange(set, 1700, 1717);
     // The updater's window, which takes the configurator's language.
     addRange(set, 1750, 1762);
     return set;

@@ -199,6 +199,30 @@ TEST_F(Wizard, FailedTestsShowTheirTextAndNextRefuses) {
     EXPECT_EQ(p.state().Last_IP_Address, "192.168.2.205");
 }
 
+// An address of no single device is refused before any echo goes out.
+TEST_F(Wizard, AnAddressOfManyDevicesIsRefusedBeforeAnyEcho) {
+    p.start();
+    wizard().show();
+    pinger.script.enqueue(EchoResult::Reply);
+    for (const QStringList &address : {QStringList{"224", "0", "0", "1"}, QStringList{"255", "255", "255", "255"},
+                                       QStringList{"0", "0", "0", "0"}, QStringList{"240", "1", "2", "3"}}) {
+        SCOPED_TRACE(address.join('.').toStdString());
+        setFields(address);
+        click("Btn_Ping");
+        EXPECT_EQ(text("LPing"), "Not one device's address!");
+        EXPECT_EQ(child<QLabel>("LPing")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_FALSE(wizard().Esegui_Ping);
+    }
+    EXPECT_TRUE(pinger.addresses.isEmpty()) << pinger.addresses.join(' ').toStdString();
+    click("Btn_Next");
+    EXPECT_FALSE(onOptionsPage());
+    // One device's address goes on as before.
+    setFields({"192", "168", "2", "7"});
+    click("Btn_Ping");
+    EXPECT_TRUE(wizard().Esegui_Ping);
+    EXPECT_EQ(pinger.addresses.value(0), "192.168.2.7");
+}
+
 TEST_F(Wizard, EnterInAnAddressFieldPressesNoButton) {
     p.start();
     wizard().show();
