@@ -108,7 +108,7 @@ void fileAndDevice(QStringList &out, const QString &description, const QDateTime
     keyword(out, QStringLiteral("ProdCode"), QString::number(ConverterIdentity::ProductCode));
     keyword(out, QStringLiteral("MajRev"), QString::number(ConverterIdentity::MajorRevision));
     keyword(out, QStringLiteral("MinRev"), QString::number(ConverterIdentity::MinorRevision));
-    keyword(out, QStringLiteral("ProdName"), quoted(ConverterIdentity::ProductName));
+    keyword(out, QStringLiteral("ProdName"), quoted(ConverterIdentity::IdentityName));
     keyword(out, QStringLiteral("Catalog"), quoted(ConverterIdentity::Catalog));
 }
 

@@ -22,6 +22,9 @@ inline constexpr int ProductCode = 40311;
 inline constexpr int MajorRevision = 1;
 inline constexpr int MinorRevision = 1;
 inline const QString ProductName = QStringLiteral("CQ40311 EtherNet/IP / DeviceNet Slave Converter");
+// The name both identity objects carry, a short string of at most 32
+// characters; controllers' tools cut or refuse a longer one.
+inline const QString IdentityName = QStringLiteral("CQ40311 EtherNet/IP to DeviceNet");
 inline const QString Catalog = QStringLiteral("GX40311");
 
 // EtherNet/IP side: the converter is an adapter. The scanner's input comes from

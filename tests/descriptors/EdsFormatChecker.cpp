@@ -238,7 +238,8 @@ const DataType kDataTypes[] = {{0xC1, 1, false}, {0xC2, 1, true},  {0xC3, 2, tru
                                {0xC6, 1, false}, {0xC7, 2, false}, {0xC8, 4, false}, {0xD1, 1, false},
                                {0xD2, 2, false}, {0xD3, 4, false}};
 
-enum class Kind { String, Date, Time, Revision, Uint8, Uint16, MajorRevision };
+// ShortString: the identity's product name, at most 32 characters between its quotes.
+enum class Kind { String, ShortString, Date, Time, Revision, Uint8, Uint16, MajorRevision };
 
 struct KeywordRule {
     const char *keyword;
@@ -254,13 +255,15 @@ const KeywordRule kFileRules[] = {{"DescText", true, Kind::String}, {"CreateDate
 const KeywordRule kDeviceRules[] = {{"VendCode", true, Kind::Uint16}, {"VendName", true, Kind::String},
                                     {"ProdType", true, Kind::Uint16}, {"ProdTypeStr", true, Kind::String},
                                     {"ProdCode", true, Kind::Uint16}, {"MajRev", true, Kind::MajorRevision},
-                                    {"MinRev", true, Kind::Uint8},    {"ProdName", true, Kind::String},
+                                    {"MinRev", true, Kind::Uint8},    {"ProdName", true, Kind::ShortString},
                                     {"Catalog", false, Kind::String}, {"Icon", false, Kind::String}};
 
 bool valueFits(Kind kind, const QString &v) {
     switch (kind) {
     case Kind::String:
         return isString(v);
+    case Kind::ShortString:
+        return isString(v) && v.size() - 2 <= 32;
     case Kind::Date:
         return QDate::fromString(v, QStringLiteral("MM-dd-yyyy")).isValid();
     case Kind::Time:

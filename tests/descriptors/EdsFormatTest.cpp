@@ -94,6 +94,8 @@ const Break kBreaks[] = {
     {"no classification", false, "[Device Classification]\r\n        Class1 = EtherNetIP;\r\n", "",
      "no [Device Classification]"},
     {"vendor out of range", false, "VendCode = 64311;", "VendCode = 70000;", "VendCode: value"},
+    {"product name past 32 characters", false, "ProdName = \"CQ40311 EtherNet/IP to DeviceNet\";",
+     "ProdName = \"CQ40311 EtherNet/IP to DeviceNet!\";", "ProdName: value"},
     {"unended entry", false, "                1;                      $ port number",
      "                1                       $ port number", "is not ended by ';'"},
     {"unknown section", false, "[Port]", "[Ports]", "unknown section [Ports]"},
