@@ -223,10 +223,12 @@ TEST_F(UpdaterTransfer, ASilentServerFailsAfterTheNoAnswerLimit) {
 
 // Block numbers have 16 bits: past block 65535 they start again at 0, and the
 // file must come through whole both ways. At the smallest block size that takes
-// half a megabyte.
+// half a megabyte and 131,000 packets for the write alone: under Wine on two
+// busy cores that takes over 30 s, so the transfer's time limit is raised.
 TEST_F(UpdaterTransfer, BlockNumbersWrapAroundPast65535) {
     TftpClient::Limits limits;
     limits.blockSize = 8;
+    limits.totalMs = 100000;
     TftpClient tftp(Loopback, server.port(), limits);
     const QByteArray data = randomBytes(65536 * 8 + 100, 3);
     const TftpOutcome written = tftp.put(QStringLiteral("wrap.bin"), data, {});
