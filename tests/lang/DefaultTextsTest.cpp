@@ -17,7 +17,7 @@ const QString kPlaceholder = QStringLiteral(" ");
 const std::vector<std::pair<int, int>> kUsedRanges = {
     {0, 75},      {98, 99},     {100, 113},   {200, 207},   {300, 323},   {400, 549},   {600, 650},
     {700, 723},   {800, 825},   {900, 958},   {1000, 1050}, {1100, 1141}, {1200, 1250}, {1300, 1360},
-    {1400, 1408}, {1500, 1542}, {1600, 1643}, {1700, 1716}, {1750, 1762}, {1800, 1802}, {1900, 1918},
+    {1400, 1408}, {1500, 1542}, {1600, 1643}, {1700, 1717}, {1750, 1762}, {1800, 1802}, {1900, 1918},
     {2000, 2029}, {2100, 2119}, {2200, 2224}, {2300, 2315}, {2400, 2408},
 };
 
@@ -221,7 +221,7 @@ TEST(DefaultTexts, RealTextsFillExactlyTheUsedRanges) {
                                << texts[i].toStdString() << '"';
         }
     }
-    EXPECT_EQ(realCount, 887);
+    EXPECT_EQ(realCount, 888);
 }
 
 TEST(DefaultTexts, SampleTextsMatchCharacterForCharacter) {
