@@ -180,6 +180,7 @@ TEST_F(Wizard, AnEditDuringTheTestPassesNothing) {
 TEST_F(Wizard, FailedTestsShowTheirTextAndNextRefuses) {
     p.start();
     wizard().show();
+    setFields({"127", "0", "0", "1"});
     struct Case {
         EchoResult result;
         const char *text;
@@ -216,11 +217,12 @@ TEST_F(Wizard, AnAddressOfManyDevicesIsRefusedBeforeAnyEcho) {
     EXPECT_TRUE(pinger.addresses.isEmpty()) << pinger.addresses.join(' ').toStdString();
     click("Btn_Next");
     EXPECT_FALSE(onOptionsPage());
-    // One device's address goes on as before.
-    setFields({"192", "168", "2", "7"});
+    // One device's address goes on as before (a loopback one: the echo is
+    // scripted, and even so nothing here names a host off this machine).
+    setFields({"127", "0", "0", "7"});
     click("Btn_Ping");
     EXPECT_TRUE(wizard().Esegui_Ping);
-    EXPECT_EQ(pinger.addresses.value(0), "192.168.2.7");
+    EXPECT_EQ(pinger.addresses.value(0), "127.0.0.7");
 }
 
 TEST_F(Wizard, EnterInAnAddressFieldPressesNoButton) {
@@ -239,6 +241,7 @@ TEST_F(Wizard, EnterInAnAddressFieldPressesNoButton) {
 TEST_F(Wizard, EscapeClosesTheAddressPageButNotTheOptionsPage) {
     p.start();
     wizard().show();
+    setFields({"127", "0", "0", "1"});
     pinger.script.enqueue(EchoResult::Reply);
     click("Btn_Ping");
     click("Btn_Next");
