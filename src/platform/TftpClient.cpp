@@ -168,7 +168,7 @@ private:
     qint64 m_sent = 0;
     bool m_sourceFailed = false;
     bool m_requesting = false; // while the request awaits its first answer
-    int m_requestCopies = 0;   // of the request answered, and of any with options before it
+    int m_requestCopies = 0;   // copies of the request answered (refused copies with options are not counted)
     Clock::time_point m_lastRequestAt;
     microseconds m_firstAnswer{0}; // from the first copy of the request to its answer
     std::vector<quint16> m_strays; // the ports of the server's other transfers

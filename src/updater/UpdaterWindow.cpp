@@ -2,6 +2,7 @@
 
 #include "updater/ConsoleReport.h"
 #include "widgets/TitlePanel.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -234,17 +234,8 @@ void UpdaterWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        centreOnScreen();
+        centreOnScreen(this);
     }
-}
-
-void UpdaterWindow::centreOnScreen() {
-    const QScreen *s = screen();
-    if (!s)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void UpdaterWindow::closeEvent(QCloseEvent *event) {

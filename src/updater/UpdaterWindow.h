@@ -44,8 +44,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void centreOnScreen();
-
     UpdaterTexts m_texts;
     bool m_placed = false;
     TitlePanel *m_title = nullptr;

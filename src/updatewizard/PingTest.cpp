@@ -1,5 +1,8 @@
 #include "updatewizard/PingTest.h"
 
+#include "updater/ConverterAddress.h"
+#include "updatewizard/AddressFields.h"
+
 PingTest::Outcome PingTest::run(const Hooks &hooks) {
     // 0 = nothing recorded yet, 1 = the latest attempt got a reply, 2 = it did not.
     int ping = 0;
@@ -7,7 +10,13 @@ PingTest::Outcome PingTest::run(const Hooks &hooks) {
     m_attempts = 0;
     const qint64 t0 = m_clock.nowMs();
     do {
-        const EchoResult result = m_pinger.echo(hooks.address(), Reply_Wait_Ms);
+        // An echo to a broadcast or group address asks every device that
+        // listens, and the updater refuses such an address: nothing is sent to it.
+        const QString address = hooks.address();
+        QString ip1, ip2, ip3, ip4;
+        if (Valid_IP(address, ip1, ip2, ip3, ip4) && !ConverterAddress::parse(address).address)
+            return Outcome::NotOneDevice;
+        const EchoResult result = m_pinger.echo(address, Reply_Wait_Ms);
         ++m_attempts;
         if (result == EchoResult::CannotSend)
             return Outcome::CannotSend;
@@ -36,6 +45,8 @@ int PingTest::resultText(Outcome outcome) {
         return 1714;
     case Outcome::NotPermitted:
         return 1716;
+    case Outcome::NotOneDevice:
+        return 1717;
     }
     return 1714;
 }

@@ -9,7 +9,8 @@
 // arrived or ten seconds have passed; only the last attempt decides.
 class PingTest {
 public:
-    enum class Outcome { Found, NotFound, CannotSend, NotPermitted };
+    // NotOneDevice: four octets, but a broadcast, group or reserved address.
+    enum class Outcome { Found, NotFound, CannotSend, NotPermitted, NotOneDevice };
 
     static constexpr int Reply_Wait_Ms = 400;
     static constexpr int Overall_Ms = 10000;

@@ -3,7 +3,6 @@
 #include "base/ErrorDisplay.h"
 #include "base/UComon.h"
 #include "image/USaveBincc.h"
-#include "updater/ConverterAddress.h"
 #include "updatewizard/AddressFields.h"
 #include "updatewizard/PingTest.h"
 #include "updatewizard/UpdaterCommand.h"
@@ -21,7 +20,6 @@ namespace {
 
 const QColor kFound(0, 128, 0);
 const QColor kNotFound(255, 0, 0);
-constexpr int Group_Address_Text = 1717;
 
 // Keeps the busy cursor up for exactly as long as the updater wait lasts.
 } // namespace
@@ -229,13 +227,6 @@ void TFBootTCP::showResult(int text, const QColor &colour) {
 void TFBootTCP::LbButton1Click() {
     Esegui_Ping = false;
     ping_ = 0;
-    // An echo to a broadcast or group address asks every device that listens,
-    // and the updater refuses such an address: nothing is sent to it.
-    QString ip1, ip2, ip3, ip4;
-    if (Valid_IP(addressText(), ip1, ip2, ip3, ip4) && !ConverterAddress::parse(addressText()).address) {
-        showResult(Group_Address_Text, kNotFound);
-        return;
-    }
     if (!m_services.pinger || !m_services.clock) {
         showResult(PingTest::resultText(PingTest::Outcome::CannotSend), kNotFound);
         return;

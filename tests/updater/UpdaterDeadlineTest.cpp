@@ -1,4 +1,5 @@
 #include "LoopbackTftpServer.h"
+#include "UpdateFakes.h"
 #include "updater/UpdaterRun.h"
 
 #include <QElapsedTimer>
@@ -9,14 +10,6 @@
 namespace {
 
 constexpr quint32 Loopback = 0x7F000001;
-
-// Time that moves only when a transfer spends it.
-class ManualClock : public IClock {
-public:
-    qint64 nowMs() override { return now; }
-    void sleepMs(int ms) override { now += ms; }
-    qint64 now = 500000;
-};
 
 class SilentReport : public IUpdateReport {
 public:
