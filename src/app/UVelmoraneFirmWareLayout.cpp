@@ -25,7 +25,7 @@ static_assert(std::size(kStepTop) == TFVelmoraneFirmWare::Step_Labels);
 // A hidden button added past the last step's row would have no place.
 static_assert(HiddenButtons::First_Row + HiddenButtons::Rows <= std::size(kStepTop));
 // The files step lies below the separator, which stays where the three steps above put it.
-constexpr int kFilesStepTop = 260;
+constexpr int kFilesStepTop = kStepTop[HiddenButtons::First_Row];
 
 void setFont(QWidget *w, int pixelSize, bool bold, const QColor *colour = nullptr) {
     QFont font = w->font();

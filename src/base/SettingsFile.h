@@ -1,16 +1,17 @@
 #pragma once
 
+#include "base/UComon.h"
+
 #include <QByteArray>
 #include <QString>
 
 class QIODevice;
-class UComon;
 
 // The settings file Velmoran.xml beside the program.
 struct SettingsValues {
     QString projectname;
-    QString ipaddress = QStringLiteral("192.168.2.205");
-    QString language = QStringLiteral("English");
+    QString ipaddress = UComon::Default_IP_Address;
+    QString language = UComon::Default_Language;
     bool enable_internet = false;
     bool enable_update = false;
     bool enable_jump_field_tables = false;

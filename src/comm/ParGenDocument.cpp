@@ -51,6 +51,11 @@ std::optional<QString> ParGenDocument::key(const QString &name) const {
     return std::nullopt;
 }
 
+QString ParGenDocument::notParGenRoot() {
+    return QStringLiteral("the file does not begin with its Par_Gen element (a declaration or a comment stands "
+                          "first), so every value would be read as its default");
+}
+
 bool ParGenDocument::rootIsParGen() const {
     const QDomNode root = m_doc.firstChild();
     return root.isElement() && root.nodeName() == QLatin1String(ParGenNames::Root);

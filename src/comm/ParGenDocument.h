@@ -24,6 +24,9 @@ public:
     // every key reads as missing: a file an editor saved with a declaration or a
     // comment first gives the defaults, which a check must not pass unseen.
     bool rootIsParGen() const;
+    // The verdict on a file whose first node is not its Par_Gen element, the
+    // same for the check and for every writer that refuses it.
+    static QString notParGenRoot();
 
 private:
     QDomDocument m_doc;

@@ -21,11 +21,6 @@ CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check) {
     }
 }
 
-QString notParGenRoot() {
-    return QStringLiteral("the file does not begin with its Par_Gen element (a declaration or a comment stands "
-                          "first), so every value would be read as its default");
-}
-
 namespace {
 
 // What a ParGen.xml that passes sets up but not every DeviceNet master takes.
@@ -38,7 +33,7 @@ QStringList parGenWarnings(const ParGenSettings &settings) {
 CheckVerdict checkParGenFile(const QString &path, const QStringList &texts, QStringList &warnings) {
     const std::optional<ParGenDocument> document = ParGenDocument::load(path);
     if (!document->rootIsParGen())
-        return notParGenRoot();
+        return ParGenDocument::notParGenRoot();
     const ParGenSettings settings = ParGenSettings::fromDocument(*document);
     if (const auto fault = checkParGen(settings))
         return texts.value(fault->message) + fault->suffix;
@@ -77,11 +72,6 @@ CheckVerdict edsExportFault(const EditorDeclaration &declaration, const QDir &fo
 }
 
 } // namespace
-
-bool dependsOnParGen(const EditorDeclaration &declaration) {
-    // The byte maps declare their data area too.
-    return !declaration.dataAreas.isEmpty();
-}
 
 CheckVerdict checkConfiguredEditor(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts) {
     if (const CheckVerdict verdict = checkEditorFile(declaration, folder.path(), texts))
@@ -123,7 +113,7 @@ QList<FileCheck> checkConfigurationFiles(const QString &folder, const QStringLis
             continue;
         // A broken ParGen.xml has its own line; the editors that do not need it are still checked.
         const CheckVerdict verdict =
-            !parGenUsable && dependsOnParGen(*declaration)
+            !parGenUsable && declaration->readsParGen()
                 ? CheckVerdict(notCheckedWithoutParGen())
                 : checkOutcome([&] { return checkConfiguredEditor(*declaration, dir, texts); }).verdict;
         checks << FileCheck{declaration->fileName, verdict, {}};

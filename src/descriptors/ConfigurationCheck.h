@@ -20,15 +20,10 @@ struct CheckOutcome {
 };
 CheckOutcome checkOutcome(const std::function<CheckVerdict()> &check);
 
-// The verdict on a ParGen.xml whose first node is not its Par_Gen element (a
-// declaration or a comment first): every reader would take all its defaults.
-QString notParGenRoot();
 // ParGen.xml as the Set Communication dialog's OK checks it, refused as above.
 // When it passes, warnings gets, from the same reading, what it sets up that
 // not every DeviceNet master takes; they never make it fail.
 CheckVerdict checkParGenFile(const QString &path, const QStringList &texts, QStringList &warnings);
-// Editors whose rows are bounded by the data-area sizes in ParGen.xml.
-bool dependsOnParGen(const EditorDeclaration &declaration);
 // An editor's file in folder as the configuration check judges it: as its
 // window's OK checks it, then what the EDS export would refuse of it.
 CheckVerdict checkConfiguredEditor(const EditorDeclaration &declaration, const QDir &folder, const QStringList &texts);

@@ -3,7 +3,6 @@
 #include "base/CqError.h"
 #include "base/UComon.h"
 #include "comm/ParGenDocument.h"
-#include "descriptors/ConfigurationCheck.h"
 #include "descriptors/GsdWriter.h"
 
 #include <QStringList>
@@ -15,7 +14,7 @@ int ConfiguredConverter::baudIndex() const {
 
 void ConfiguredConverter::requireValid(const QStringList &texts) const {
     if (!rootIsParGen)
-        throw CqError(notParGenRoot());
+        throw CqError(ParGenDocument::notParGenRoot());
     if (fault)
         throw CqError(texts.value(fault->message) + fault->suffix);
 }

@@ -42,9 +42,8 @@ std::optional<QString> checkEditorFile(const EditorDeclaration &declaration, con
     const QDir dir(folder);
     // An editor that takes no size from ParGen.xml does not read it, so a broken one does not stop it.
     const QList<qint32> sizes =
-        declaration.dataAreas.isEmpty()
-            ? QList<qint32>()
-            : readDataAreaSizes(dir.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas);
+        declaration.readsParGen() ? readDataAreaSizes(dir.filePath(QStringLiteral("ParGen.xml")), declaration.dataAreas)
+                                  : QList<qint32>();
     EditorFile file(declaration.format);
     resetEditor(declaration, file, sizes);
     file.load(dir.filePath(declaration.fileName));

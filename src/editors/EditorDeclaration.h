@@ -81,6 +81,9 @@ struct EditorDeclaration {
 
     // Sizes read on every show, in this order; handed to prepare and rules.
     QList<DataArea> dataAreas;
+    // Whether its rows are bounded by sizes in ParGen.xml (the byte maps' too),
+    // so that it cannot be read without that file.
+    bool readsParGen() const { return !dataAreas.isEmpty(); }
     // Applies the sizes to the tables after they are cleared (lists bounded by a size).
     std::function<void(EditorFile &file, const QList<qint32> &sizes)> prepare;
     // The checks of each table, in table order; empty = no validation.

@@ -2,6 +2,7 @@
 // system refuses for a moment, long silences, a slow server that is asked twice,
 // a lost last acknowledgement, and a caller that cancels. The server is a
 // function of what the client sends, behind a port that times every packet.
+#include "TftpTestPackets.h"
 #include "platform/TftpClient.h"
 #include "platform/TftpPacket.h"
 #include "platform/UdpPort.h"
@@ -17,17 +18,9 @@
 namespace {
 
 using namespace TftpPacket;
+using namespace TftpTestPackets;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-constexpr quint32 Loopback = 0x7F000001;
-constexpr quint16 Server_Port = 69;
-
-QByteArray dataPacket(quint16 block, const QByteArray &payload) {
-    QByteArray packet(Header_Size, Qt::Uninitialized);
-    dataHeader(packet.data(), block);
-    return packet + payload;
-}
 
 // A packet the played server sends: from its port, not before afterMs from the send that caused it.
 struct Reply {
@@ -148,13 +141,6 @@ struct PlayedClient {
     TftpClient client;
 };
 
-QByteArray writeRequest(qint64 size) {
-    return request(WriteRequest, "bank.bin", {{"blksize", "1428"}, {"tsize", QByteArray::number(size)}});
-}
-UdpSendResult refused(UdpSendResult::Kind kind, const char *text) {
-    return {kind, QString::fromLatin1(text)};
-}
-
 // The acknowledgement of a data packet.
 QByteArray ackOf(const QByteArray &data) {
     return ack(quint16(quint8(data.at(2)) << 8 | quint8(data.at(3))));
@@ -175,14 +161,12 @@ TEST(TftpClientFaults, ASendRefusedForAMomentIsALostPacketOneRefusedForGoodEndsT
         const char *text;
         int leastSends, mostSends;
     } cases[] = {
-        {"a packet filter", refused(UdpSendResult::Kind::Transient, "Operation not permitted"),
-         TftpOutcome::Kind::NoAnswer,
+        {"a packet filter", lostWith("Operation not permitted"), TftpOutcome::Kind::NoAnswer,
          "no answer from 127.0.0.1:69 after 0.6 s (the last packet could not be sent: Operation not permitted)", 3, 12},
-        {"a route that is down", refused(UdpSendResult::Kind::Transient, "Network is unreachable"),
-         TftpOutcome::Kind::NoAnswer,
+        {"a route that is down", lostWith("Network is unreachable"), TftpOutcome::Kind::NoAnswer,
          "no answer from 127.0.0.1:69 after 0.6 s (the last packet could not be sent: Network is unreachable)", 3, 12},
-        {"a fault of the socket", refused(UdpSendResult::Kind::Failed, "Bad file descriptor"),
-         TftpOutcome::Kind::Failed, "cannot send to 127.0.0.1:69: Bad file descriptor", 2, 2},
+        {"a fault of the socket", failedWith("Bad file descriptor"), TftpOutcome::Kind::Failed,
+         "cannot send to 127.0.0.1:69: Bad file descriptor", 2, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +188,7 @@ TEST(TftpClientFaults, ASendRefusedForAMomentIsALostPacketOneRefusedForGoodEndsT
     // Refused twice, then through: the write ends whole.
     PlayedServer server([](const QByteArray &bytes, quint16, int index) -> Answer {
         if (index == 1 || index == 2)
-            return {refused(UdpSendResult::Kind::Transient, "Permission denied"), {}};
+            return {lostWith("Permission denied"), {}};
         if (isRequest(bytes))
             return {{}, {{ack(0), 40000}}};
         return {{}, {{ackOf(bytes), 40000}}};
@@ -357,13 +341,13 @@ TEST(TftpClientFaults, AWriteSentAgainPausesFirstAndTheFailureCountsTheBestAttem
         if (isRequest(bytes)) {
             // The second request is refused for good.
             if (++requests == 2)
-                return {refused(UdpSendResult::Kind::Failed, "Bad file descriptor"), {}};
+                return {failedWith("Bad file descriptor"), {}};
             return {{}, {{ack(0), 40000}}};
         }
         // Block 1 through, block 2 refused for good: the line broke after the server had answered.
         if (bytes.at(3) == 1)
             return {{}, {{ack(1), 40000}}};
-        return {refused(UdpSendResult::Kind::Failed, "Message too long"), {}};
+        return {failedWith("Message too long"), {}};
     });
     TftpClient::Limits limits = quick();
     limits.writeAttempts = 2;
@@ -475,7 +459,7 @@ TEST(TftpClientFaults, CancelledBeforeAWriteIsSentAgainNoRequestGoesOut) {
         }
         if (bytes.at(3) == 1)
             return {{}, {{ack(1), 40000}}};
-        return {refused(UdpSendResult::Kind::Failed, "Message too long"), {}};
+        return {failedWith("Message too long"), {}};
     });
     std::atomic<bool> cancel{false};
     TftpClient::Limits limits = quick();

@@ -2,6 +2,7 @@
 // real server does not send on request: strangers, wrong answers, refusals;
 // and over a scripted port, for what a socket cannot be made to do on cue.
 #include "platform/TftpClient.h"
+#include "TftpTestPackets.h"
 #include "platform/TftpPacket.h"
 #include "platform/UdpPort.h"
 
@@ -17,9 +18,8 @@
 namespace {
 
 using namespace TftpPacket;
+using namespace TftpTestPackets;
 using std::chrono::milliseconds;
-
-constexpr quint32 Loopback = 0x7F000001;
 
 // One UDP port of the played server on 127.0.0.1, at a port the system picks.
 class Endpoint {
@@ -73,12 +73,6 @@ private:
 
 std::optional<Packet> parsed(const QByteArray &bytes) {
     return parse(bytes.constData(), bytes.size());
-}
-
-QByteArray dataPacket(quint16 block, const QByteArray &payload) {
-    QByteArray packet(Header_Size, Qt::Uninitialized);
-    dataHeader(packet.data(), block);
-    return packet + payload;
 }
 
 QByteArray optionAck(const QByteArray &pairs) {
@@ -277,12 +271,6 @@ Step receives(const QByteArray &bytes, quint16 port, quint32 address = Loopback)
 UdpSendResult transient() {
     return {UdpSendResult::Kind::Transient, QStringLiteral("Resource temporarily unavailable")};
 }
-UdpSendResult lostWith(const char *text) {
-    return {UdpSendResult::Kind::Transient, QString::fromLatin1(text)};
-}
-UdpSendResult failedWith(const char *text) {
-    return {UdpSendResult::Kind::Failed, QString::fromLatin1(text)};
-}
 
 // The steps in order, strictly: a send that is not the next step is noted, and a
 // receive while a send is due is silence for as long as the client waits.
@@ -337,7 +325,6 @@ private:
     Script &m_script;
 };
 
-constexpr quint16 Server_Port = 69;
 constexpr quint16 Transfer_Port = 40000; // the server's side of the transfer
 constexpr quint16 Other_Port = 40001;
 constexpr quint32 Other_Address = 0x7F000002; // never on a wire: the port is scripted
@@ -355,10 +342,6 @@ struct ScriptedCase {
     QString openError{};
 };
 
-QByteArray writeRequest(qint64 size, long blockSize = 1428) {
-    return request(WriteRequest, "bank.bin",
-                   {{"blksize", QByteArray::number(qint64(blockSize))}, {"tsize", QByteArray::number(size)}});
-}
 QByteArray readRequest(long blockSize = 1428) {
     return request(ReadRequest, "bank.bin", {{"blksize", QByteArray::number(qint64(blockSize))}, {"tsize", "0"}});
 }

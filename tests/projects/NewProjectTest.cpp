@@ -139,7 +139,6 @@ TEST_F(NewProject, AFolderThatCannotBeMadeIsExplained) {
     const QString line3 = QDir::toNativeSeparators(projects + "Line3");
     p.writeFile("PROJECTS/Line3", "not a folder");
     p.messages.errors.clear();
-    p.messages.errors.clear();
     enter("Line3");
     EXPECT_EQ(p.messages.errors.join('|').toStdString(),
               QString("Error! The folder " + line3 + " cannot be created: a file of that name exists").toStdString());

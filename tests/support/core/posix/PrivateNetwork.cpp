@@ -9,6 +9,15 @@
 
 namespace {
 
+// Asks a process started here to end, by its id, and kills it if it will not.
+void stopByItsId(QProcess &process) {
+    if (process.processId() > 0)
+        ::kill(pid_t(process.processId()), SIGTERM);
+    if (!process.waitForFinished(2000))
+        process.kill();
+    process.waitForFinished(2000);
+}
+
 QByteArray fileBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -89,11 +98,7 @@ HeldNetwork::HeldNetwork() {
 }
 
 HeldNetwork::~HeldNetwork() {
-    if (m_holder.processId() > 0)
-        ::kill(pid_t(m_holder.processId()), SIGTERM);
-    if (!m_holder.waitForFinished(2000))
-        m_holder.kill();
-    m_holder.waitForFinished(2000);
+    stopByItsId(m_holder);
 }
 
 QStringList HeldNetwork::inside(const QString &program, const QStringList &arguments) const {
@@ -115,11 +120,7 @@ AddressTftpServer::AddressTftpServer(const QString &address, quint16 port, const
 }
 
 AddressTftpServer::~AddressTftpServer() {
-    if (m_process.processId() > 0)
-        ::kill(pid_t(m_process.processId()), SIGTERM);
-    if (!m_process.waitForFinished(2000))
-        m_process.kill();
-    m_process.waitForFinished(2000);
+    stopByItsId(m_process);
 }
 
 bool AddressTftpServer::listening() const {
