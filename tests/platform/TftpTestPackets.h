@@ -21,8 +21,9 @@ inline QByteArray dataPacket(quint16 block, const QByteArray &payload) {
 }
 
 inline QByteArray writeRequest(qint64 size, long blockSize = 1428) {
-    return TftpPacket::request(TftpPacket::WriteRequest, "bank.bin",
-                               {{"blksize", QByteArray::number(qint64(blockSize))}, {"tsize", QByteArray::number(size)}});
+    return TftpPacket::request(
+        TftpPacket::WriteRequest, "bank.bin",
+        {{"blksize", QByteArray::number(qint64(blockSize))}, {"tsize", QByteArray::number(size)}});
 }
 
 // A send refused for the moment, a lost packet to the client.
